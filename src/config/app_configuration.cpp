@@ -1,0 +1,74 @@
+#include "config/app_configuration.hpp"
+
+#include <utility>
+
+#include "config/build_settings.hpp"
+
+namespace vornik {
+
+AppConfiguration AppConfiguration::compiled_in() {
+  return with_hosts(VORNIK_PRIMARY_SERVICE_HOST, VORNIK_ALTERNATE_SERVICE_HOST);
+}
+
+AppConfiguration AppConfiguration::with_hosts(std::string primary, std::string alternate) {
+  AppConfiguration config;
+  config.product_name_ = VORNIK_PRODUCT_NAME;
+  config.version_ = VORNIK_VERSION;
+  config.identifier_ = VORNIK_IDENTIFIER;
+  config.primary_service_host_ = std::move(primary);
+  config.alternate_service_host_ = std::move(alternate);
+  config.build_ = BuildSettings{"../dist", std::nullopt};
+  config.app_ = AppSettings{{}, SecuritySettings{std::nullopt, false}};
+  config.bundle_ = BundleSettings{
+      {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+       "icons/icon.ico"},
+      MacOSBundleSettings{VORNIK_MINIMUM_MACOS}};
+  nlohmann::json schemes = nlohmann::json::array({VORNIK_URL_SCHEME});
+  nlohmann::json desktop = nlohmann::json::object({{"schemes", schemes}});
+  nlohmann::json deep_link = nlohmann::json::object({{"desktop", desktop}});
+  config.plugins_ = nlohmann::json::object({{"deep-link", deep_link}});
+  return config;
+}
+
+const nlohmann::json* AppConfiguration::plugin(std::string_view service) const {
+  auto it = plugins_.find(service);
+  return it == plugins_.end() ? nullptr : &*it;
+}
+
+std::vector<std::string> AppConfiguration::deepLinkSchemes() const {
+  std::vector<std::string> schemes;
+  const nlohmann::json* deep_link = plugin("deep-link");
+  if (deep_link == nullptr || !deep_link->is_object()) {
+    return schemes;
+  }
+  auto desktop = deep_link->find("desktop");
+  if (desktop == deep_link->end() || !desktop->is_object()) {
+    return schemes;
+  }
+  auto list = desktop->find("schemes");
+  if (list == desktop->end() || !list->is_array()) {
+    return schemes;
+  }
+  for (const auto& scheme : *list) {
+    if (scheme.is_string()) {
+      schemes.push_back(scheme.get<std::string>());
+    }
+  }
+  return schemes;
+}
+
+std::string AppConfiguration::startUrl() const { return "https://" + primary_service_host_ + "/"; }
+
+std::array<std::string, 2> AppConfiguration::inAppHosts() const {
+  return {primary_service_host_, alternate_service_host_};
+}
+
+std::array<std::string, 2> AppConfiguration::remoteAccessPatterns() const {
+  return {"https://" + primary_service_host_ + "/*", "https://" + alternate_service_host_ + "/*"};
+}
+
+PackageInfo package_info() {
+  return PackageInfo{VORNIK_PACKAGE_NAME, VORNIK_PACKAGE_DESCRIPTION, "", VORNIK_VERSION};
+}
+
+}  // namespace vornik

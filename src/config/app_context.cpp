@@ -1,0 +1,16 @@
+#include "config/app_context.hpp"
+
+#include <utility>
+
+namespace vornik {
+
+Result<AppContext, std::string> build_app_context(const AppConfiguration& config) {
+  auto access = AccessTable::build(config);
+  if (!access) {
+    return fail(std::move(access).error());
+  }
+  return AppContext{config, package_info(), std::move(access).value(), &embedded_assets(),
+                    default_window_icon()};
+}
+
+}  // namespace vornik

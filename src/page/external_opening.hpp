@@ -1,0 +1,18 @@
+#pragma once
+
+// The one rule by which URLs leave the window: web, mail and phone addresses go to the
+// system's default handler, anything else is dropped.
+
+#include <string_view>
+
+#include "shell/shell.hpp"
+
+namespace vornik {
+
+// Whether the text begins with "https://", "http://", "mailto:" or "tel:" (case-sensitive).
+bool passes_external_opening_rule(std::string_view url_text);
+
+// Hands the text, unchanged, to the URL opener when it passes the rule. Reports nothing.
+void apply_external_opening_rule(const shell::AppHandle& app, std::string_view url_text);
+
+}  // namespace vornik

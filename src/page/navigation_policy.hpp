@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the main window may go, and what becomes of requests for new windows.
+
+#include <optional>
+#include <string>
+
+#include "config/app_configuration.hpp"
+#include "shell/shell.hpp"
+#include "url/url.hpp"
+
+namespace vornik {
+
+struct NavigationVerdict {
+  bool allow = false;
+  // The URL text to apply the external-opening rule to, when the navigation is refused.
+  std::optional<std::string> hand_out;
+};
+
+NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration& config);
+
+// The text to apply the external-opening rule to; the answer is always deny.
+std::string decide_new_window(const url::Url& url);
+
+// The hooks attached to the main window, each owning its copy of the handle.
+shell::NavigationHook make_navigation_policy(shell::AppHandle app);
+shell::NewWindowHook make_new_window_policy(shell::AppHandle app);
+
+}  // namespace vornik

@@ -1,0 +1,180 @@
+#pragma once
+
+// What the program needs of a desktop window shell, and nothing more. One implementation per
+// platform lives beside this file (gtk/ on Linux); tests bring a double of their own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "url/url.hpp"
+#include "util/result.hpp"
+
+namespace vornik {
+struct AppContext;
+}
+
+namespace vornik::shell {
+
+struct Rgba {
+  std::uint8_t red, green, blue, alpha;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+struct Size {
+  int width, height;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// What a page asked for with a new-window request. Handed to the policy and released unread.
+struct NewWindowFeatures {};
+
+enum class NewWindowAnswer { Allow, Create, Deny };
+
+using NavigationHook = std::function<bool(const url::Url&)>;
+using NewWindowHook = std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures)>;
+
+struct WindowSettings {
+  std::string label;
+  url::Url url;
+  std::string title;
+  Size inner_size{800, 600};
+  std::optional<Size> min_inner_size;
+  std::optional<Rgba> background;
+  bool resizable = true;
+  bool minimizable = true;
+  bool maximizable = true;
+  bool closable = true;
+  bool visible = true;
+  bool always_on_top = false;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool transparent = false;
+  bool devtools = false;
+  // Run at document start in the top-level frame only, after the shell's own scripts.
+  std::vector<std::string> initialization_scripts;
+  NavigationHook on_navigation;
+  NewWindowHook on_new_window;
+};
+
+// A window together with its web view.
+class WebWindow {
+ public:
+  virtual ~WebWindow() = default;
+  virtual const std::string& label() const = 0;
+  virtual Status<std::string> restore() = 0;
+  virtual Status<std::string> show() = 0;
+  virtual Status<std::string> focus() = 0;
+  // Starts the script in the web view; the result and any error are dropped.
+  virtual void evaluate_script(std::string script) = 0;
+};
+
+// Notified with the URLs of each request of the operating system to open the program.
+using OpenUrlsListener = std::function<void(const std::vector<std::string>& urls)>;
+
+class UrlSchemeService {
+ public:
+  virtual ~UrlSchemeService() = default;
+  virtual const std::vector<std::string>& schemes() const = 0;
+  virtual void add_listener(OpenUrlsListener listener) = 0;
+};
+
+// The running shell as the program's own code reaches it, through an AppHandle.
+class Services {
+ public:
+  virtual ~Services() = default;
+  virtual const AppContext& context() const = 0;
+  // URL opener: hand the text to the system's default handler, naming no application. The
+  // outcome is dropped.
+  virtual void open_url(const std::string& url) = 0;
+  // URL opener: show the file selected in the file manager. Never fails, never waits.
+  virtual void reveal_file(const std::string& canonical_path) = 0;
+  // Path service: the user's home folder, if one can be found.
+  virtual std::optional<std::string> home_dir() = 0;
+  virtual Status<std::string> create_window(WindowSettings settings) = 0;
+  virtual WebWindow* window(std::string_view label) = 0;
+  virtual UrlSchemeService* url_scheme_service() = 0;
+};
+
+// The running application's context, copied for each holder. Cheap to copy.
+class AppHandle {
+ public:
+  explicit AppHandle(Services& services) : services_(&services) {}
+  Services& services() const { return *services_; }
+  const AppContext& context() const { return services_->context(); }
+
+ private:
+  Services* services_;
+};
+
+// One-shot answer to a page's `invoke` promise.
+class Reply {
+ public:
+  using Sink = std::function<void(bool resolved, const nlohmann::json& value)>;
+  explicit Reply(Sink sink) : sink_(std::move(sink)) {}
+  Reply(Reply&&) = default;
+  Reply& operator=(Reply&&) = default;
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+
+  void resolve(const nlohmann::json& value) { send(true, value); }
+  void reject(const nlohmann::json& value) { send(false, value); }
+  bool answered() const { return !sink_; }
+
+ private:
+  void send(bool resolved, const nlohmann::json& value) {
+    if (!sink_) {
+      return;
+    }
+    auto sink = std::move(sink_);
+    sink_ = nullptr;
+    sink(resolved, value);
+  }
+  Sink sink_;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CommandRequest {
+  std::string command;
+  // JSON arguments (an empty object when the page gave none), or a raw byte payload.
+  std::variant<nlohmann::json, Bytes> arguments;
+  AppHandle app;
+  Reply reply;
+};
+
+// Returns true when it answered the request itself; false leaves the answer to the bridge.
+using CommandHandler = std::function<bool(CommandRequest& request)>;
+using SetupStep = std::function<Status<std::string>(AppHandle app)>;
+
+struct UrlOpenerOptions {
+  bool link_click_listener = false;
+};
+
+class BuiltShell {
+ public:
+  virtual ~BuiltShell() = default;
+  // Runs the event loop until the last window is gone; gives the exit status, or the set-up
+  // step's error.
+  virtual Result<int, std::string> run() = 0;
+};
+
+// The assembly from which a shell is built.
+class Assembly {
+ public:
+  virtual ~Assembly() = default;
+  virtual void register_url_opener(UrlOpenerOptions options) = 0;
+  virtual void register_url_scheme_service() = 0;
+  virtual void set_command_handler(CommandHandler handler) = 0;
+  virtual void set_setup(SetupStep step) = 0;
+  virtual Result<std::unique_ptr<BuiltShell>, std::string> build(const AppContext& context) = 0;
+};
+
+}  // namespace vornik::shell
