@@ -1,0 +1,107 @@
+#include "support/private_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vornik::testing {
+namespace {
+
+std::vector<pid_t>& children() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void stop_children() {
+  for (pid_t pid : children()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  children().clear();
+}
+
+[[noreturn]] void die(const char* what) {
+  std::fprintf(stderr, "private session: %s: %s\n", what, std::strerror(errno));
+  std::abort();
+}
+
+// Runs argv with its stdout on a pipe and returns the first line it writes there.
+std::string spawn_and_read_line(std::vector<std::string> argv, const char* what) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    die("pipe");
+  }
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) {
+    die("fork");
+  }
+  if (pid == 0) {
+    // The servers must not outlive the test process, however it ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) {
+      _exit(1);
+    }
+    dup2(fds[1], 3);
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    std::vector<char*> args;
+    for (auto& arg : argv) {
+      args.push_back(arg.data());
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  if (children().empty()) {
+    std::atexit(stop_children);
+  }
+  children().push_back(pid);
+  std::string line;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') {
+    line.push_back(c);
+  }
+  close(fds[0]);
+  if (line.empty()) {
+    std::fprintf(stderr, "private session: %s did not start\n", what);
+    std::abort();
+  }
+  return line;
+}
+
+std::string& bus_address() {
+  static std::string address;
+  return address;
+}
+
+}  // namespace
+
+void start_private_display() {
+  std::string display = spawn_and_read_line(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-noreset"},
+      "Xvfb");
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  setenv("GDK_BACKEND", "x11", 1);
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+void start_private_session_bus() {
+  bus_address() = spawn_and_read_line(
+      {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3"}, "dbus-daemon");
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_address().c_str(), 1);
+}
+
+const std::string& private_bus_address() { return bus_address(); }
+
+}  // namespace vornik::testing

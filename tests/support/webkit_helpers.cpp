@@ -1,0 +1,81 @@
+#include "support/webkit_helpers.hpp"
+
+namespace vornik::testing {
+
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      g_usleep(1000);
+    }
+  }
+  return true;
+}
+
+void run_for(std::chrono::milliseconds duration) {
+  run_until([] { return false; }, duration);
+}
+
+bool wait_for_load(WebKitWebView* view, std::chrono::milliseconds timeout) {
+  bool finished = false;
+  gulong id = g_signal_connect(view, "load-changed",
+                               G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                                 if (event == WEBKIT_LOAD_FINISHED) {
+                                   *static_cast<bool*>(data) = true;
+                                 }
+                               }),
+                               &finished);
+  bool ok = run_until([&] { return finished; }, timeout);
+  g_signal_handler_disconnect(view, id);
+  return ok;
+}
+
+namespace {
+struct Evaluation {
+  bool done = false;
+  std::optional<std::string> json;
+};
+}  // namespace
+
+std::optional<std::string> evaluate_json(WebKitWebView* view, const std::string& script,
+                                         std::chrono::milliseconds timeout) {
+  // callAsyncJavaScript awaits a returned promise; the body must return a value.
+  std::string body = "return JSON.stringify(await (async () => { " + script + " })());";
+  auto* evaluation = new Evaluation;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* state = static_cast<Evaluation*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                  &error);
+        if (value != nullptr) {
+          if (jsc_value_is_string(value)) {
+            char* text = jsc_value_to_string(value);
+            state->json = text;
+            g_free(text);
+          } else {
+            state->json = "undefined";
+          }
+          g_object_unref(value);
+        } else {
+          g_error_free(error);
+        }
+        state->done = true;
+      },
+      evaluation);
+  bool finished = run_until([&] { return evaluation->done; }, timeout);
+  if (!finished) {
+    // The callback still owns the state and will free nothing; leak it rather than race.
+    return std::nullopt;
+  }
+  auto json = std::move(evaluation->json);
+  delete evaluation;
+  return json;
+}
+
+}  // namespace vornik::testing

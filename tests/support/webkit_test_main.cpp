@@ -1,0 +1,17 @@
+// main() of the WebKit tests: each test process gets its own X server and session bus.
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include "support/private_session.hpp"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) {
+    return RUN_ALL_TESTS();
+  }
+  vornik::testing::start_private_display();
+  vornik::testing::start_private_session_bus();
+  gtk_init();
+  return RUN_ALL_TESTS();
+}
