@@ -1,0 +1,31 @@
+#include "config/embedded_resources.hpp"
+
+namespace vornik {
+namespace resources {
+extern const std::string_view kStartPage;
+}  // namespace resources
+
+namespace {
+
+constexpr std::string_view kStartPageKey = "/index.html";
+
+class EmbeddedAssets final : public AssetStore {
+ public:
+  std::optional<std::string> lookup(std::string_view key) const override {
+    if (key != kStartPageKey) {
+      return std::nullopt;
+    }
+    return std::string(resources::kStartPage);
+  }
+
+  std::vector<std::string> keys() const override { return {std::string(kStartPageKey)}; }
+};
+
+}  // namespace
+
+const AssetStore& embedded_assets() {
+  static const EmbeddedAssets assets;
+  return assets;
+}
+
+}  // namespace vornik
