@@ -1,10 +1,8 @@
 #include "config/embedded_resources.hpp"
+#include "resources/brotli.hpp"
+#include "resources/embedded_data.hpp"
 
 namespace vornik {
-namespace resources {
-extern const std::string_view kStartPage;
-}  // namespace resources
-
 namespace {
 
 constexpr std::string_view kStartPageKey = "/index.html";
@@ -15,7 +13,7 @@ class EmbeddedAssets final : public AssetStore {
     if (key != kStartPageKey) {
       return std::nullopt;
     }
-    return std::string(resources::kStartPage);
+    return brotli_decompress(resources::kStartPageStream);
   }
 
   std::vector<std::string> keys() const override { return {std::string(kStartPageKey)}; }
