@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/app_configuration.hpp"
+#include "config/embedded_resources.hpp"
+
+namespace vornik {
+namespace {
+
+// The page is made at build time and the start URL at run time; they must name the same place.
+TEST(StartPageAndConfiguration, PageForwardsToTheConfiguredStartUrl) {
+  const std::optional<std::string> page = embedded_assets().lookup("/index.html");
+  ASSERT_TRUE(page.has_value());
+  const std::string expected = "<meta http-equiv=\"refresh\" content=\"0; url=" +
+                               AppConfiguration::compiled_in().startUrl() + "\">";
+  EXPECT_NE(page->find(expected), std::string::npos) << *page;
+}
+
+TEST(StartPageAndConfiguration, TitleIsTheProductName) {
+  const std::optional<std::string> page = embedded_assets().lookup("/index.html");
+  ASSERT_TRUE(page.has_value());
+  const std::string title = "<title>" + AppConfiguration::compiled_in().productName() + "</title>";
+  EXPECT_NE(page->find(title), std::string::npos) << *page;
+}
+
+}  // namespace
+}  // namespace vornik
