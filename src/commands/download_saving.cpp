@@ -1,0 +1,59 @@
+#include "commands/download_saving.hpp"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "commands/base64.hpp"
+#include "commands/download_paths.hpp"
+#include "commands/download_writing.hpp"
+#include "commands/file_names.hpp"
+#include "commands/utf8.hpp"
+
+namespace vornik {
+namespace {
+
+constexpr std::string_view unknown_path_text = "unknown path";
+constexpr std::string_view downloads_folder_name = "Downloads";
+
+std::optional<std::string> canonical_path(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
+  if (!resolved) {
+    return std::nullopt;
+  }
+  return std::string(resolved.get());
+}
+
+}  // namespace
+
+Result<std::string, std::string> save_download(const shell::AppHandle& app, std::string_view name,
+                                               std::string_view data) {
+  // The content first: a page with bad data hears about its data, whatever else is wrong.
+  auto bytes = decode_base64(data);
+  if (!bytes) {
+    return fail(describe(bytes.error()));
+  }
+
+  const std::optional<std::string> home = app.services().home_dir();
+  if (!home || home->empty()) {
+    return fail(std::string(unknown_path_text));
+  }
+  const std::string folder = join_path(*home, downloads_folder_name);
+
+  const std::string file_name = download_file_name(name);
+  const StemAndExtension parts = split_file_name(file_name);
+
+  auto path = write_new_download(folder, file_name, parts.stem, parts.extension, bytes->view());
+  if (!path) {
+    return fail(std::move(path).error());
+  }
+
+  // Showing the file is a courtesy: when the path cannot be resolved, the save still stands.
+  if (std::optional<std::string> canonical = canonical_path(*path)) {
+    app.services().reveal_file(*canonical);
+  }
+  return to_utf8_lossy(*path);
+}
+
+}  // namespace vornik
