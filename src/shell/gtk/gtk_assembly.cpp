@@ -1,0 +1,38 @@
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "shell/gtk/gtk_shell.hpp"
+#include "shell/platform.hpp"
+
+namespace vornik::shell {
+namespace {
+
+class GtkAssembly final : public Assembly {
+ public:
+  void register_url_opener(UrlOpenerOptions options) override {
+    parts_.url_opener = true;
+    parts_.opener_link_listener = options.link_click_listener;
+  }
+  void register_url_scheme_service() override { parts_.url_scheme_service = true; }
+  void set_command_handler(CommandHandler handler) override {
+    parts_.command_handler = std::move(handler);
+  }
+  void set_setup(SetupStep step) override { parts_.setup = std::move(step); }
+
+  Result<std::unique_ptr<BuiltShell>, std::string> build(const AppContext& context) override {
+    if (!gtk_init_check()) {
+      return fail(std::string("cannot open a display"));
+    }
+    return std::unique_ptr<BuiltShell>(std::make_unique<gtk::GtkShell>(context, parts_));
+  }
+
+ private:
+  gtk::ShellParts parts_;
+};
+
+}  // namespace
+
+std::unique_ptr<Assembly> make_platform_assembly() { return std::make_unique<GtkAssembly>(); }
+
+}  // namespace vornik::shell

@@ -1,0 +1,84 @@
+#pragma once
+
+// The running GTK shell: the application and its event loop, the one web context and network
+// session, the windows, the URL opener, the path service and the URL-scheme service.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/app_context.hpp"
+#include "shell/gtk/bridge.hpp"
+#include "shell/gtk/gtk_web_window.hpp"
+#include "shell/shell.hpp"
+
+namespace vornik::shell::gtk {
+
+class GtkUrlSchemeService final : public UrlSchemeService {
+ public:
+  explicit GtkUrlSchemeService(std::vector<std::string> schemes) : schemes_(std::move(schemes)) {}
+  const std::vector<std::string>& schemes() const override { return schemes_; }
+  void add_listener(OpenUrlsListener listener) override {
+    listeners_.push_back(std::move(listener));
+  }
+  void notify(std::vector<std::string> urls);
+
+ private:
+  std::vector<std::string> schemes_;
+  std::vector<std::string> current_;
+  std::vector<OpenUrlsListener> listeners_;
+};
+
+struct ShellParts {
+  bool url_opener = false;
+  bool opener_link_listener = false;
+  bool url_scheme_service = false;
+  CommandHandler command_handler;
+  SetupStep setup;
+};
+
+class GtkShell final : public BuiltShell, public Services {
+ public:
+  GtkShell(const AppContext& context, ShellParts parts);
+  ~GtkShell() override;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  Result<int, std::string> run() override;
+
+  const AppContext& context() const override { return context_; }
+  void open_url(const std::string& url) override;
+  void reveal_file(const std::string& canonical_path) override;
+  std::optional<std::string> home_dir() override;
+  Status<std::string> create_window(WindowSettings settings) override;
+  WebWindow* window(std::string_view label) override;
+  UrlSchemeService* url_scheme_service() override;
+
+ private:
+  static void on_startup(GApplication* application, gpointer self);
+  static void on_activate(GApplication* application, gpointer self);
+  static void on_open(GApplication* application, GFile** files, gint count, const gchar* hint,
+                      gpointer self);
+  static void on_shutdown(GApplication* application, gpointer self);
+  void make_engine();
+  void run_setup();
+
+  const AppContext& context_;
+  ShellParts parts_;
+  Bridge bridge_;
+  GtkUrlSchemeService scheme_service_;
+  GtkApplication* application_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitNetworkSession* network_session_ = nullptr;
+  std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
+  std::vector<std::unique_ptr<GtkWebWindow>> closed_windows_;
+  bool set_up_ = false;
+  std::optional<std::string> setup_error_;
+};
+
+}  // namespace vornik::shell::gtk

@@ -1,0 +1,259 @@
+#include "shell/gtk/gtk_web_window.hpp"
+
+#include <string>
+#include <utility>
+
+#include "shell/gtk/bridge.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/scripts.hpp"
+
+namespace vornik::shell::gtk {
+namespace {
+
+GdkRGBA to_gdk(const Rgba& colour) {
+  return GdkRGBA{static_cast<float>(colour.red / 255.0), static_cast<float>(colour.green / 255.0),
+                 static_cast<float>(colour.blue / 255.0),
+                 static_cast<float>(colour.alpha / 255.0)};
+}
+
+void add_page_script(WebKitUserContentManager* content, std::string_view source) {
+  std::string text(source);
+  WebKitUserScript* script = webkit_user_script_new(
+      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void set_background(GtkWidget* window, const Rgba& colour) {
+  char css[96];
+  g_snprintf(css, sizeof css, "window.vornik-window { background-color: rgba(%u,%u,%u,%.3f); }",
+             colour.red, colour.green, colour.blue, colour.alpha / 255.0);
+  ObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css, -1);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                             GTK_STYLE_PROVIDER(provider.get()),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_widget_add_css_class(window, "vornik-window");
+}
+
+// GTK sizes the whole window, title bar and menu bar included; the content area must get the
+// size asked for. The first frame shows what the chrome takes, and the window is grown by that
+// once.
+struct InnerSizeFix {
+  GtkWindow* window;
+  Size inner;
+  int tries;
+};
+
+gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
+  auto* fix = static_cast<InnerSizeFix*>(data);
+  int width = gtk_widget_get_width(view);
+  int height = gtk_widget_get_height(view);
+  if (width <= 0 || height <= 0) {
+    return G_SOURCE_CONTINUE;
+  }
+  if ((width == fix->inner.width && height == fix->inner.height) || fix->tries-- <= 0) {
+    return G_SOURCE_REMOVE;
+  }
+  int window_width = 0, window_height = 0;
+  gtk_window_get_default_size(fix->window, &window_width, &window_height);
+  if (window_width <= 0 || window_height <= 0) {
+    window_width = gtk_widget_get_width(GTK_WIDGET(fix->window));
+    window_height = gtk_widget_get_height(GTK_WIDGET(fix->window));
+  }
+  gtk_window_set_default_size(fix->window, window_width + fix->inner.width - width,
+                              window_height + fix->inner.height - height);
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
+                           std::function<void()> on_destroyed)
+    : settings_(std::move(settings)), on_destroyed_(std::move(on_destroyed)) {
+  ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  // Script order: the bridge, then the URL opener's listener, then the program's scripts.
+  environment.bridge->install(content.get(), settings_.label);
+  if (environment.opener_link_listener) {
+    add_page_script(content.get(), kOpenerListenerScript);
+  }
+  for (const auto& script : settings_.initialization_scripts) {
+    add_page_script(content.get(), script);
+  }
+
+  ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
+  webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
+                                       "network-session", environment.network_session,
+                                       "user-content-manager", content.get(), "settings",
+                                       web_settings.get(), nullptr));
+  if (settings_.background) {
+    GdkRGBA colour = to_gdk(*settings_.background);
+    webkit_web_view_set_background_color(view_, &colour);
+  }
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+
+  window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
+  gtk_window_set_title(window_, settings_.title.c_str());
+  if (!environment.icon_name.empty()) {
+    gtk_window_set_icon_name(window_, environment.icon_name.c_str());
+  }
+  GtkWidget* header = gtk_header_bar_new();
+  gtk_window_set_titlebar(window_, header);
+  gtk_window_set_resizable(window_, settings_.resizable);
+  gtk_window_set_deletable(window_, settings_.closable);
+  if (settings_.background) {
+    set_background(GTK_WIDGET(window_), *settings_.background);
+  }
+  gtk_window_set_child(window_, GTK_WIDGET(view_));
+  if (settings_.min_inner_size) {
+    gtk_widget_set_size_request(GTK_WIDGET(view_), settings_.min_inner_size->width,
+                                settings_.min_inner_size->height);
+  }
+  gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
+  gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
+  gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
+  gtk_widget_add_tick_callback(GTK_WIDGET(view_), fix_inner_size,
+                               new InnerSizeFix{window_, settings_.inner_size, 3},
+                               +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+
+  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
+  if (settings_.maximized) {
+    gtk_window_maximize(window_);
+  }
+  if (settings_.fullscreen) {
+    gtk_window_fullscreen(window_);
+  }
+  if (settings_.visible) {
+    gtk_window_present(window_);
+  }
+}
+
+GtkWebWindow::~GtkWebWindow() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_window_destroy(window_);
+  }
+}
+
+void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  g_signal_handlers_disconnect_by_data(window->view_, window);
+  window->window_ = nullptr;
+  window->view_ = nullptr;
+  if (window->on_destroyed_) {
+    window->on_destroyed_();
+  }
+}
+
+Status<std::string> GtkWebWindow::restore() {
+  if (!alive()) {
+    return fail(std::string("the window is gone"));
+  }
+  gtk_window_unminimize(window_);
+  return Ok{};
+}
+
+Status<std::string> GtkWebWindow::show() {
+  if (!alive()) {
+    return fail(std::string("the window is gone"));
+  }
+  gtk_window_present(window_);
+  return Ok{};
+}
+
+Status<std::string> GtkWebWindow::focus() {
+  if (!alive()) {
+    return fail(std::string("the window is gone"));
+  }
+  // Focus only brings forward a window that can be seen.
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    return Ok{};
+  }
+  if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_))) {
+    if (GDK_IS_TOPLEVEL(surface) &&
+        (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0) {
+      return Ok{};
+    }
+  }
+  gtk_window_present(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  return Ok{};
+}
+
+void GtkWebWindow::evaluate_script(std::string script) {
+  if (!alive()) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      if (window->decide_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision))) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      window->ask_new_window(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // No download handler: a response is never turned into a download.
+      webkit_policy_decision_use(decision);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request =
+      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri == nullptr || *uri == '\0') {
+    return false;
+  }
+  auto parsed = url::parse(uri);
+  if (!parsed) {
+    return true;
+  }
+  return settings_.on_navigation ? settings_.on_navigation(parsed.value()) : true;
+}
+
+void GtkWebWindow::ask_new_window(const char* uri) {
+  std::string text = uri != nullptr && *uri != '\0' ? uri : "about:blank";
+  auto parsed = url::parse(text);
+  if (!parsed || !settings_.on_new_window) {
+    return;
+  }
+  // Whatever the answer, this shell never makes a second window.
+  (void)settings_.on_new_window(parsed.value(), NewWindowFeatures{});
+}
+
+GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  WebKitURIRequest* request =
+      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+  static_cast<GtkWebWindow*>(self)->ask_new_window(
+      request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
+  return nullptr;
+}
+
+}  // namespace vornik::shell::gtk

@@ -1,0 +1,60 @@
+#pragma once
+
+// A GtkApplicationWindow whose whole content is one WebKitWebView.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/shell.hpp"
+
+namespace vornik::shell::gtk {
+
+class Bridge;
+
+struct WebViewEnvironment {
+  GtkApplication* application;
+  WebKitWebContext* web_context;
+  WebKitNetworkSession* network_session;
+  Bridge* bridge;
+  bool opener_link_listener;
+  std::string icon_name;
+};
+
+class GtkWebWindow final : public WebWindow {
+ public:
+  // Made and shown; `on_destroyed` runs when the user closes it.
+  GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
+               std::function<void()> on_destroyed);
+  ~GtkWebWindow() override;
+  GtkWebWindow(const GtkWebWindow&) = delete;
+  GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+  const std::string& label() const override { return settings_.label; }
+  Status<std::string> restore() override;
+  Status<std::string> show() override;
+  Status<std::string> focus() override;
+  void evaluate_script(std::string script) override;
+
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  bool decide_navigation(WebKitNavigationPolicyDecision* decision);
+  void ask_new_window(const char* uri);
+  bool alive() const { return window_ != nullptr; }
+
+  WindowSettings settings_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::function<void()> on_destroyed_;
+};
+
+}  // namespace vornik::shell::gtk

@@ -1,0 +1,58 @@
+#include "shell/gtk/local_content_scheme.hpp"
+
+#include <string>
+
+#include "config/local_content.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
+
+namespace vornik::shell::gtk {
+namespace {
+
+const char* content_type(std::string_view path) {
+  if (path.ends_with(".html")) {
+    return "text/html";
+  }
+  return "application/octet-stream";
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* assets = static_cast<const AssetStore*>(data);
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.empty() || path == "/") {
+    path = "/index.html";
+  }
+  std::string host;
+  if (const char* uri = webkit_uri_scheme_request_get_uri(request)) {
+    if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
+      host = g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
+      g_uri_unref(parsed);
+    }
+  }
+  auto asset = host == kLocalContentHost ? assets->lookup(path) : std::nullopt;
+  if (!asset) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* owned = new std::string(std::move(*asset));
+  gint64 size = static_cast<gint64>(owned->size());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), +[](gpointer text) { delete static_cast<std::string*>(text); },
+      owned);
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  webkit_uri_scheme_request_finish(request, stream.get(), size, content_type(path));
+}
+
+}  // namespace
+
+void register_local_content_scheme(WebKitWebContext* context, const AssetStore& assets) {
+  std::string scheme(kLocalContentScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
+                                         const_cast<AssetStore*>(&assets), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+}
+
+}  // namespace vornik::shell::gtk

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace vornik::shell::gtk {
+
+// The shell's own scripts, embedded at build time.
+extern const std::string_view kBridgePageScript;
+extern const std::string_view kBridgeRelayScript;
+extern const std::string_view kOpenerListenerScript;
+
+}  // namespace vornik::shell::gtk
