@@ -53,11 +53,15 @@ Result<Result<AppContext, std::string>, std::string> build_context_on_worker(
   return std::move(*job.result);
 }
 
-int start_app(shell::Assembly& assembly) {
+void assemble_app(shell::Assembly& assembly) {
   assembly.register_url_opener(shell::UrlOpenerOptions{.link_click_listener = true});
   assembly.register_url_scheme_service();
   assembly.set_command_handler(handle_command);
   assembly.set_setup(setup_app);
+}
+
+int start_app(shell::Assembly& assembly) {
+  assemble_app(assembly);
 
   auto built = build_context_on_worker(
       [] { return build_app_context(AppConfiguration::compiled_in()); });

@@ -16,6 +16,9 @@ namespace vornik {
 // shell; tests drive it with a double.
 int start_app(shell::Assembly& assembly);
 
+// Steps 1 to 5 of start-up: the services, the command handler and the set-up step.
+void assemble_app(shell::Assembly& assembly);
+
 // Builds the context on a worker thread with an 8 MiB stack and waits for it. The outer error is
 // the thread failing to start; the inner one the configuration failing.
 Result<Result<AppContext, std::string>, std::string> build_context_on_worker(

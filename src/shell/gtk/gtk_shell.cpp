@@ -33,7 +33,10 @@ GtkShell::~GtkShell() {
   g_clear_object(&application_);
 }
 
-Result<int, std::string> GtkShell::run() {
+void GtkShell::make_application() {
+  if (application_ != nullptr) {
+    return;
+  }
   // Without a session bus the program still works, only as a separate instance.
   GApplicationFlags flags = G_APPLICATION_HANDLES_OPEN;
   if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
@@ -46,7 +49,30 @@ Result<int, std::string> GtkShell::run() {
   g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(application_, "open", G_CALLBACK(on_open), this);
   g_signal_connect(application_, "shutdown", G_CALLBACK(on_shutdown), this);
+}
 
+Status<std::string> GtkShell::start() {
+  make_application();
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
+    std::string text = error->message;
+    g_error_free(error);
+    return fail(text);
+  }
+  if (setup_error_) {
+    return fail(*setup_error_);
+  }
+  return Ok{};
+}
+
+void GtkShell::open_urls(std::vector<std::string> urls) {
+  if (set_up_) {
+    scheme_service_.notify(std::move(urls));
+  }
+}
+
+Result<int, std::string> GtkShell::run() {
+  make_application();
   char program[] = "vornik";
   char* argv[] = {program, nullptr};
   int status = g_application_run(G_APPLICATION(application_), 1, argv);
@@ -76,16 +102,13 @@ void GtkShell::on_activate(GApplication*, gpointer self) {
 
 void GtkShell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  if (!shell->set_up_) {
-    return;
-  }
   std::vector<std::string> urls;
   urls.reserve(static_cast<std::size_t>(count));
   for (gint i = 0; i < count; ++i) {
     CharPtr uri(g_file_get_uri(files[i]));
     urls.emplace_back(uri ? uri.get() : "");
   }
-  shell->scheme_service_.notify(std::move(urls));
+  shell->open_urls(std::move(urls));
 }
 
 void GtkShell::on_shutdown(GApplication*, gpointer self) {

@@ -50,6 +50,11 @@ class GtkShell final : public BuiltShell, public Services {
   GtkShell& operator=(const GtkShell&) = delete;
 
   Result<int, std::string> run() override;
+  // Registers the application, which runs the set-up step, without entering the event loop:
+  // for driving the shell from tests. Gives the set-up step's error.
+  Status<std::string> start();
+  // Hands URLs to the URL-scheme service as a request of the system would.
+  void open_urls(std::vector<std::string> urls);
 
   const AppContext& context() const override { return context_; }
   void open_url(const std::string& url) override;
@@ -65,6 +70,7 @@ class GtkShell final : public BuiltShell, public Services {
   static void on_open(GApplication* application, GFile** files, gint count, const gchar* hint,
                       gpointer self);
   static void on_shutdown(GApplication* application, gpointer self);
+  void make_application();
   void make_engine();
   void run_setup();
 

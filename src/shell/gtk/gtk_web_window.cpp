@@ -96,6 +96,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 
   window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
@@ -246,6 +247,35 @@ void GtkWebWindow::ask_new_window(const char* uri) {
   }
   // Whatever the answer, this shell never makes a second window.
   (void)settings_.on_new_window(parsed.value(), NewWindowFeatures{});
+}
+
+void GtkWebWindow::on_web_process_terminated(WebKitWebView* view,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    return;
+  }
+  auto* window = static_cast<GtkWebWindow*>(self);
+  // A dead web process leaves the window blank: show the page again, but only once in a while,
+  // so that a page that brings the engine down every time cannot keep it reloading.
+  constexpr gint64 kReloadInterval = 30 * G_USEC_PER_SEC;
+  gint64 now = g_get_monotonic_time();
+  if (window->last_crash_reload_us_ != 0 && now - window->last_crash_reload_us_ < kReloadInterval) {
+    // Crashed again straight after the reload: leave a page the user can retry from.
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string target = uri != nullptr ? uri : "";
+    CharPtr escaped(g_markup_escape_text(target.c_str(), -1));
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+        "<body style=\"background:#252628;color:#e8e8e8;font:15px sans-serif;"
+        "display:flex;align-items:center;justify-content:center;height:90vh\">"
+        "<p>This page stopped working. <a style=\"color:#5fd3f3\" href=\"" +
+        std::string(escaped.get()) + "\">Try again</a></p></body></html>";
+    webkit_web_view_load_alternate_html(view, html.c_str(), target.c_str(), nullptr);
+    return;
+  }
+  window->last_crash_reload_us_ = now;
+  webkit_web_view_reload(view);
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {

@@ -47,6 +47,8 @@ class GtkWebWindow final : public WebWindow {
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   void ask_new_window(const char* uri);
   bool alive() const { return window_ != nullptr; }
@@ -55,6 +57,8 @@ class GtkWebWindow final : public WebWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::function<void()> on_destroyed_;
+  // When the web process last died and the page was reloaded for it.
+  gint64 last_crash_reload_us_ = 0;
 };
 
 }  // namespace vornik::shell::gtk

@@ -1,0 +1,112 @@
+"""The real program's window under a private X server: title, size, minimum size, background
+colour, a fixed title, a window that never doubles, and a clean exit when it is closed.
+
+The machine has no network, so the start URL never loads: the window shows the engine's error
+page, which is itself part of what is checked (the program must not crash on it)."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import Desktop  # noqa: E402
+
+BINARY = os.environ["VORNIK_BINARY"]
+INNER = (1280, 840)
+MINIMUM = (380, 600)
+BACKGROUND = (0x25, 0x26, 0x28)
+
+
+def geometry(desktop, window):
+    out = desktop.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def pixel_rows(desktop, window):
+    """The window's pixels as rows of (r, g, b), read with ImageMagick's import."""
+    ppm = desktop.run(["import", "-window", window, "ppm:-"], text=False)
+    data = ppm.stdout
+    # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
+    parts = data.split(b"\n", 3)
+    width, height = (int(v) for v in parts[1].split())
+    body = parts[3]
+    return width, height, body
+
+
+class MainWindow(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.program = self.desktop.start([BINARY])
+        self.window = self.desktop.wait_for(
+            lambda: (self.desktop.windows_named("Vornik", self.program.pid) or [None])[0])
+        self.assertIsNotNone(self.window, "no window titled Vornik appeared")
+
+    def tearDown(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.desktop.close()
+
+    def test_opens_one_window_titled_vornik_with_the_dark_background(self):
+        width, height, body = pixel_rows(self.desktop, self.window)
+        # Sample the middle of the bottom half: web view area, whatever the chrome above it.
+        x, y = width // 2, height - 40
+        offset = (y * width + x) * 3
+        r, g, b = body[offset], body[offset + 1], body[offset + 2]
+        self.assertEqual((r, g, b), BACKGROUND)
+        self.assertEqual(len(self.desktop.windows_named("Vornik", self.program.pid)), 1)
+
+    def test_content_area_size_and_minimum(self):
+        self.assertEqual(self.content_size(), INNER)
+        window_size = geometry(self.desktop, self.window)
+        chrome = (window_size[0] - INNER[0], window_size[1] - INNER[1])
+        self.desktop.run(["xdotool", "windowsize", self.window, "100", "100"])
+        time.sleep(1.0)
+        shrunk = geometry(self.desktop, self.window)
+        self.assertGreaterEqual(shrunk[0] - chrome[0], MINIMUM[0])
+        self.assertGreaterEqual(shrunk[1] - chrome[1], MINIMUM[1])
+
+    def test_title_stays_after_the_error_page_loads(self):
+        time.sleep(3.0)
+        name = self.desktop.run(["xdotool", "getwindowname", self.window]).stdout.strip()
+        self.assertEqual(name, "Vornik")
+        self.assertIsNone(self.program.poll(), "the program ended on the error page")
+
+    def test_closing_the_window_ends_the_program_with_status_0(self):
+        self.desktop.run(["xdotool", "windowactivate", "--sync", self.window])
+        self.desktop.run(["xdotool", "key", "--window", self.window, "ctrl+w"])
+        try:
+            status = self.program.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end when its window was closed")
+        self.assertEqual(status, 0)
+
+    def content_size(self):
+        # The web view's size as the program's own page sees it is not reachable from outside;
+        # the window's size less its chrome is. The chrome is the title bar and the menu bar.
+        return self.desktop.wait_for(lambda: self._inner(), timeout=10) or (0, 0)
+
+    def _inner(self):
+        width, height, body = pixel_rows(self.desktop, self.window)
+        # Count the background-coloured rows at the bottom of the middle column.
+        x = width // 2
+        rows = 0
+        for y in range(height - 1, -1, -1):
+            offset = (y * width + x) * 3
+            if tuple(body[offset:offset + 3]) != BACKGROUND:
+                break
+            rows += 1
+        columns = 0
+        y = height - 10
+        for x in range(width):
+            offset = (y * width + x) * 3
+            if tuple(body[offset:offset + 3]) == BACKGROUND:
+                columns += 1
+        return (columns, rows) if rows and columns else None
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
