@@ -1,0 +1,157 @@
+#include "url/pattern_canonicalize.hpp"
+
+#include "url/host.hpp"
+#include "url/percent_encode.hpp"
+#include "url/url_record.hpp"
+
+namespace vornik::url::detail {
+namespace {
+
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
+
+std::string encode(std::string_view value, EncodeSet set) {
+  std::string out;
+  out.reserve(value.size());
+  append_percent_encoded(out, value, set);
+  return out;
+}
+
+bool is_single_dot(std::string_view s) {
+  return s == "." || s == "%2e" || s == "%2E";
+}
+
+bool is_double_dot(std::string_view s) {
+  if (s.size() < 2 || s.size() > 6)
+    return false;
+  std::string l;
+  for (char c : s)
+    l.push_back(lower(c));
+  return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
+}
+
+// The path state of the basic URL parser with a state override, for a URL that is not special,
+// on a value that starts with "/".
+std::string parse_path(std::string_view value) {
+  std::string path;
+  std::string buffer;
+  for (std::size_t i = 1; i <= value.size(); ++i) {
+    const bool eof = i == value.size();
+    if (eof || value[i] == '/') {
+      if (is_double_dot(buffer)) {
+        const std::size_t last = path.rfind('/');
+        if (last != std::string::npos)
+          path.erase(last);
+        if (eof)
+          path += "/";
+      } else if (is_single_dot(buffer) && eof) {
+        path += "/";
+      } else if (!is_single_dot(buffer)) {
+        path += "/";
+        path += buffer;
+      }
+      buffer.clear();
+    } else {
+      append_percent_encoded(buffer, static_cast<unsigned char>(value[i]), EncodeSet::kPath);
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+bool is_special_scheme(std::string_view scheme) {
+  return scheme_info(scheme).special;
+}
+
+std::optional<std::string> canonicalize_protocol(std::string_view value) {
+  // What the URL parser accepts before "://dummy.test" as a scheme, lower-cased.
+  if (value.empty())
+    return std::string();
+  if (!is_alpha(value[0]))
+    return std::nullopt;
+  std::string out;
+  for (char c : value) {
+    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.')
+      return std::nullopt;
+    out.push_back(lower(c));
+  }
+  return out;
+}
+
+std::optional<std::string> canonicalize_username(std::string_view value) {
+  return encode(value, EncodeSet::kUserinfo);
+}
+
+std::optional<std::string> canonicalize_password(std::string_view value) {
+  return encode(value, EncodeSet::kUserinfo);
+}
+
+std::optional<std::string> canonicalize_hostname(std::string_view value) {
+  if (value.empty())
+    return std::string();
+  return parse_host(value, HostKind::kSpecial);
+}
+
+std::optional<std::string> canonicalize_ipv6_hostname(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (!is_hex_digit(c) && c != '[' && c != ']' && c != ':')
+      return std::nullopt;
+    out.push_back(lower(c));
+  }
+  return out;
+}
+
+std::optional<std::string> canonicalize_port(std::string_view value,
+                                             std::optional<std::string_view> protocol) {
+  if (value.empty())
+    return std::string();
+  std::uint32_t port = 0;
+  for (char c : value) {
+    if (!is_digit(c))
+      return std::nullopt;
+    port = port * 10 + static_cast<std::uint32_t>(c - '0');
+    if (port > 65535)
+      return std::nullopt;
+  }
+  if (protocol) {
+    const SchemeInfo info = scheme_info(*protocol);
+    if (info.default_port && *info.default_port == port)
+      return std::string();
+  }
+  return std::to_string(port);
+}
+
+std::optional<std::string> canonicalize_pathname(std::string_view value) {
+  if (value.empty())
+    return std::string();
+  const bool leading_slash = value[0] == '/';
+  std::string modified = leading_slash ? "" : "/-";
+  modified.append(value);
+  std::string result = parse_path(modified);
+  if (!leading_slash)
+    result.erase(0, 2);
+  return result;
+}
+
+std::optional<std::string> canonicalize_opaque_pathname(std::string_view value) {
+  return encode(value, EncodeSet::kC0Control);
+}
+
+std::optional<std::string> canonicalize_search(std::string_view value) {
+  return encode(value, EncodeSet::kQuery);
+}
+
+std::optional<std::string> canonicalize_hash(std::string_view value) {
+  return encode(value, EncodeSet::kFragment);
+}
+
+}  // namespace vornik::url::detail

@@ -1,0 +1,274 @@
+// https://urlpattern.spec.whatwg.org/#constructor-string-parsing
+
+#include "url/pattern_canonicalize.hpp"
+#include "url/pattern_component.hpp"
+
+namespace vornik::url::detail {
+namespace {
+
+enum class State {
+  kInit,
+  kProtocol,
+  kAuthority,
+  kUsername,
+  kPassword,
+  kHostname,
+  kPort,
+  kPathname,
+  kSearch,
+  kHash,
+  kDone,
+};
+
+class ConstructorStringParser {
+ public:
+  ConstructorStringParser(std::u32string input, std::vector<Token> tokens)
+      : input_(std::move(input)), tokens_(std::move(tokens)) {}
+
+  Result<UrlPatternInit, std::string> run();
+
+ private:
+  std::optional<std::string>* field(State state) {
+    switch (state) {
+      case State::kProtocol:
+        return &result_.protocol;
+      case State::kUsername:
+        return &result_.username;
+      case State::kPassword:
+        return &result_.password;
+      case State::kHostname:
+        return &result_.hostname;
+      case State::kPort:
+        return &result_.port;
+      case State::kPathname:
+        return &result_.pathname;
+      case State::kSearch:
+        return &result_.search;
+      case State::kHash:
+        return &result_.hash;
+      default:
+        return nullptr;
+    }
+  }
+  const Token& token_at(std::size_t index) const {
+    return index < tokens_.size() ? tokens_[index] : tokens_.back();
+  }
+  bool is_non_special_pattern_char(std::size_t index, char32_t value) const {
+    const Token& token = token_at(index);
+    if (token.value.size() != 1 || token.value[0] != value)
+      return false;
+    return token.type == TokenType::kChar || token.type == TokenType::kEscapedChar ||
+           token.type == TokenType::kInvalidChar;
+  }
+  bool is_search_prefix() const {
+    if (is_non_special_pattern_char(token_index_, U'?'))
+      return true;
+    if (token_at(token_index_).value != U"?")
+      return false;
+    if (token_index_ == 0)
+      return true;
+    const TokenType previous = tokens_[token_index_ - 1].type;
+    return !(previous == TokenType::kName || previous == TokenType::kRegexp ||
+             previous == TokenType::kClose || previous == TokenType::kAsterisk);
+  }
+  bool is_char(char32_t c) const { return is_non_special_pattern_char(token_index_, c); }
+  std::string make_component_string() const {
+    const std::size_t start = token_at(component_start_).index;
+    const std::size_t end = token_at(token_index_).index;
+    return to_utf8(input_.substr(start, end - start));
+  }
+  void rewind() {
+    token_index_ = component_start_;
+    token_increment_ = 0;
+  }
+  void rewind_and_set_state(State state) {
+    rewind();
+    state_ = state;
+  }
+  void change_state(State new_state, std::size_t skip);
+  Status<std::string> compute_protocol_matches_special_scheme();
+
+  std::u32string input_;
+  std::vector<Token> tokens_;
+  UrlPatternInit result_;
+  std::size_t component_start_ = 0;
+  std::size_t token_index_ = 0;
+  std::size_t token_increment_ = 1;
+  std::size_t group_depth_ = 0;
+  std::size_t ipv6_bracket_depth_ = 0;
+  bool protocol_matches_special_scheme_ = false;
+  State state_ = State::kInit;
+};
+
+void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
+  if (std::optional<std::string>* component = field(state_))
+    *component = make_component_string();
+  if (state_ != State::kInit && new_state != State::kDone) {
+    const bool before_hostname = state_ == State::kProtocol || state_ == State::kAuthority ||
+                                 state_ == State::kUsername || state_ == State::kPassword;
+    const bool after_hostname = new_state == State::kPort || new_state == State::kPathname ||
+                                new_state == State::kSearch || new_state == State::kHash;
+    if (before_hostname && after_hostname && !result_.hostname)
+      result_.hostname = "";
+    const bool up_to_port = before_hostname || state_ == State::kHostname || state_ == State::kPort;
+    if (up_to_port && (new_state == State::kSearch || new_state == State::kHash) &&
+        !result_.pathname) {
+      result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
+    }
+    if ((up_to_port || state_ == State::kPathname) && new_state == State::kHash &&
+        !result_.search) {
+      result_.search = "";
+    }
+  }
+  state_ = new_state;
+  token_index_ += skip;
+  component_start_ = token_index_;
+  token_increment_ = 0;
+}
+
+Status<std::string> ConstructorStringParser::compute_protocol_matches_special_scheme() {
+  const std::string protocol = make_component_string();
+  auto compiled = compile_component("protocol", protocol, canonicalize_protocol, default_options());
+  if (!compiled.ok())
+    return fail(compiled.error());
+  protocol_matches_special_scheme_ = matches_a_special_scheme(compiled.value());
+  return Ok{};
+}
+
+Result<UrlPatternInit, std::string> ConstructorStringParser::run() {
+  while (token_index_ < tokens_.size()) {
+    token_increment_ = 1;
+    if (tokens_[token_index_].type == TokenType::kEnd) {
+      if (state_ == State::kInit) {
+        rewind();
+        if (is_char(U'#')) {
+          change_state(State::kHash, 1);
+        } else if (is_search_prefix()) {
+          change_state(State::kSearch, 1);
+        } else {
+          change_state(State::kPathname, 0);
+        }
+        token_index_ += token_increment_;
+        continue;
+      }
+      if (state_ == State::kAuthority) {
+        rewind_and_set_state(State::kHostname);
+        token_index_ += token_increment_;
+        continue;
+      }
+      change_state(State::kDone, 0);
+      break;
+    }
+    if (group_depth_ > 0) {
+      if (tokens_[token_index_].type == TokenType::kClose) {
+        --group_depth_;
+      } else {
+        token_index_ += token_increment_;
+        continue;
+      }
+    }
+    if (tokens_[token_index_].type == TokenType::kOpen) {
+      ++group_depth_;
+      token_index_ += token_increment_;
+      continue;
+    }
+    switch (state_) {
+      case State::kInit:
+        if (is_char(U':'))
+          rewind_and_set_state(State::kProtocol);
+        break;
+      case State::kProtocol:
+        if (is_char(U':')) {
+          auto computed = compute_protocol_matches_special_scheme();
+          if (!computed.ok())
+            return fail(computed.error());
+          State next = State::kPathname;
+          std::size_t skip = 1;
+          if (is_non_special_pattern_char(token_index_ + 1, U'/') &&
+              is_non_special_pattern_char(token_index_ + 2, U'/')) {
+            next = State::kAuthority;
+            skip = 3;
+          } else if (protocol_matches_special_scheme_) {
+            next = State::kAuthority;
+          }
+          change_state(next, skip);
+        }
+        break;
+      case State::kAuthority:
+        if (is_char(U'@')) {
+          rewind_and_set_state(State::kUsername);
+        } else if (is_char(U'/') || is_search_prefix() || is_char(U'#')) {
+          rewind_and_set_state(State::kHostname);
+        }
+        break;
+      case State::kUsername:
+        if (is_char(U':')) {
+          change_state(State::kPassword, 1);
+        } else if (is_char(U'@')) {
+          change_state(State::kHostname, 1);
+        }
+        break;
+      case State::kPassword:
+        if (is_char(U'@'))
+          change_state(State::kHostname, 1);
+        break;
+      case State::kHostname:
+        if (is_char(U'[')) {
+          ++ipv6_bracket_depth_;
+        } else if (is_char(U']')) {
+          if (ipv6_bracket_depth_ > 0)
+            --ipv6_bracket_depth_;
+        } else if (is_char(U':') && ipv6_bracket_depth_ == 0) {
+          change_state(State::kPort, 1);
+        } else if (is_char(U'/')) {
+          change_state(State::kPathname, 0);
+        } else if (is_search_prefix()) {
+          change_state(State::kSearch, 1);
+        } else if (is_char(U'#')) {
+          change_state(State::kHash, 1);
+        }
+        break;
+      case State::kPort:
+        if (is_char(U'/')) {
+          change_state(State::kPathname, 0);
+        } else if (is_search_prefix()) {
+          change_state(State::kSearch, 1);
+        } else if (is_char(U'#')) {
+          change_state(State::kHash, 1);
+        }
+        break;
+      case State::kPathname:
+        if (is_search_prefix()) {
+          change_state(State::kSearch, 1);
+        } else if (is_char(U'#')) {
+          change_state(State::kHash, 1);
+        }
+        break;
+      case State::kSearch:
+        if (is_char(U'#'))
+          change_state(State::kHash, 1);
+        break;
+      case State::kHash:
+      case State::kDone:
+        break;
+    }
+    token_index_ += token_increment_;
+  }
+  if (result_.hostname && !result_.port)
+    result_.port = "";
+  return std::move(result_);
+}
+
+}  // namespace
+
+Result<UrlPatternInit, std::string> parse_constructor_string(std::string_view input) {
+  auto code_points = to_code_points(input);
+  if (!code_points)
+    return fail(std::string("the pattern is not valid UTF-8"));
+  auto tokens = tokenize(*code_points, TokenizePolicy::kLenient);
+  if (!tokens)
+    return fail(std::string("the pattern cannot be tokenized"));
+  return ConstructorStringParser(std::move(*code_points), std::move(*tokens)).run();
+}
+
+}  // namespace vornik::url::detail
