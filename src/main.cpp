@@ -1,3 +1,4 @@
 #include "lib/run_app.hpp"
 
-int main() { vornik::run_app(); }
+// The arguments are how the system hands the program the links it is asked to open.
+int main(int argc, char** argv) { vornik::run_app(argc, argv); }

@@ -89,8 +89,8 @@ int start_app(shell::Assembly& assembly) {
   return status.value();
 }
 
-void run_app() {
-  auto assembly = shell::make_platform_assembly();
+void run_app(int argc, char** argv) {
+  auto assembly = shell::make_platform_assembly(std::vector<std::string>(argv, argv + argc));
   std::exit(start_app(*assembly));
 }
 

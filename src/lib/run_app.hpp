@@ -9,8 +9,9 @@
 
 namespace vornik {
 
-// The program's entry point: assembles the platform's shell and runs it. Never returns.
-[[noreturn]] void run_app();
+// The program's entry point: assembles the platform's shell and runs it. Never returns. The
+// arguments carry the URLs that the system asks the program to open.
+[[noreturn]] void run_app(int argc, char** argv);
 
 // Start-up on a given assembly; returns the exit status. run_app() is this on the platform's
 // shell; tests drive it with a double.

@@ -10,6 +10,9 @@ namespace {
 
 class GtkAssembly final : public Assembly {
  public:
+  explicit GtkAssembly(std::vector<std::string> arguments) {
+    parts_.process_arguments = std::move(arguments);
+  }
   void register_url_opener(UrlOpenerOptions options) override {
     parts_.url_opener = true;
     parts_.opener_link_listener = options.link_click_listener;
@@ -33,6 +36,8 @@ class GtkAssembly final : public Assembly {
 
 }  // namespace
 
-std::unique_ptr<Assembly> make_platform_assembly() { return std::make_unique<GtkAssembly>(); }
+std::unique_ptr<Assembly> make_platform_assembly(std::vector<std::string> process_arguments) {
+  return std::make_unique<GtkAssembly>(std::move(process_arguments));
+}
 
 }  // namespace vornik::shell

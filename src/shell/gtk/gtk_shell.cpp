@@ -73,9 +73,17 @@ void GtkShell::open_urls(std::vector<std::string> urls) {
 
 Result<int, std::string> GtkShell::run() {
   make_application();
-  char program[] = "vornik";
-  char* argv[] = {program, nullptr};
-  int status = g_application_run(G_APPLICATION(application_), 1, argv);
+  std::vector<std::string> arguments = parts_.process_arguments;
+  if (arguments.empty()) {
+    arguments.emplace_back("vornik");
+  }
+  std::vector<char*> argv;
+  for (auto& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  int status = g_application_run(G_APPLICATION(application_), static_cast<int>(arguments.size()),
+                                 argv.data());
   if (setup_error_) {
     return fail(*setup_error_);
   }

@@ -40,6 +40,7 @@ struct ShellParts {
   bool url_scheme_service = false;
   CommandHandler command_handler;
   SetupStep setup;
+  std::vector<std::string> process_arguments;
 };
 
 class GtkShell final : public BuiltShell, public Services {
