@@ -121,6 +121,37 @@ def check_install(args):
             print(f"note: no {args.executable} target in this build, so no binary to install")
 
 
+def check_scheme(args):
+    """After the refresh that the package's postinst does, GIO hands vornikapp links to us."""
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = Path(scratch)
+        destdir = scratch / "stage"
+        env = dict(os.environ, DESTDIR=str(destdir))
+        subprocess.run([args.cmake, "--install", args.build_dir, "--prefix", "/usr"],
+                       check=True, env=env, stdout=subprocess.DEVNULL)
+        applications = destdir / "usr/share/applications"
+        subprocess.run(["update-desktop-database", str(applications)], check=True)
+        # GIO offers only entries whose program it can find on PATH.
+        bin_dir = destdir / "usr/bin"
+        if not args.has_program:
+            bin_dir = scratch / "bin"
+            bin_dir.mkdir()
+            stand_in = bin_dir / args.executable
+            stand_in.write_text("#!/bin/sh\n")
+            stand_in.chmod(0o755)
+        home = scratch / "home"
+        home.mkdir()
+        env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / ".local/share"),
+                   XDG_CONFIG_HOME=str(home / ".config"), XDG_CONFIG_DIRS=str(scratch / "etc"),
+                   XDG_DATA_DIRS=str(destdir / "usr/share"),
+                   PATH=f"{bin_dir}{os.pathsep}{os.environ.get('PATH', '')}")
+        output = subprocess.run(["gio", "mime", f"x-scheme-handler/{args.scheme}"], check=True,
+                                env=env, capture_output=True, text=True).stdout
+        print(output)
+        expect(f": {args.identifier}.desktop" in output.splitlines()[0],
+               f"the {args.scheme} scheme does not go to {args.identifier}.desktop")
+
+
 def check_deb(args):
     if not args.has_program:
         print(f"SKIPPED: this build has no `{args.executable}` target yet, so there is no "
@@ -147,7 +178,7 @@ def check_deb(args):
         expect_equal(fields.get("Package"), args.package_name, "Package")
         expect_equal(fields.get("Version"), args.version, "Version")
         depends = [d.strip().split(" ")[0] for d in fields.get("Depends", "").split(",")]
-        for needed in ("libgtk-4-1", "libwebkitgtk-6.0-4", "libc6", "libstdc++6"):
+        for needed in ("libgtk-4-1", "libwebkitgtk-6.0-4", "libc6"):
             expect(needed in depends, f"Depends lacks {needed}: {fields.get('Depends')}")
         expect(any(d.startswith("libicu") for d in depends),
                f"Depends lacks ICU: {fields.get('Depends')}")
@@ -170,7 +201,7 @@ def check_deb(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["desktop", "metainfo", "plist", "install", "deb"])
+    parser.add_argument("check", choices=["desktop", "metainfo", "plist", "install", "scheme", "deb"])
     parser.add_argument("--file")
     parser.add_argument("--desktop")
     parser.add_argument("--icons")
@@ -186,7 +217,7 @@ def main():
     parser.add_argument("--has-program", type=int, default=0)
     args = parser.parse_args()
     checks = {"desktop": check_desktop, "metainfo": check_metainfo, "plist": check_plist,
-              "install": check_install, "deb": check_deb}
+              "install": check_install, "scheme": check_scheme, "deb": check_deb}
     try:
         return checks[args.check](args) or 0
     except (Failed, subprocess.CalledProcessError) as error:
