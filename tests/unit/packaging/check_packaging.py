@@ -76,7 +76,7 @@ def check_plist(args):
         "CFBundleDisplayName": args.product_name,
         "CFBundleShortVersionString": args.version,
         "CFBundleVersion": args.version,
-        "CFBundleExecutable": args.executable,
+        "CFBundleExecutable": args.product_name,
         "CFBundlePackageType": "APPL",
         "CFBundleIconFile": "icon.icns",
         "LSMinimumSystemVersion": args.minimum_macos,
