@@ -1,0 +1,54 @@
+"""One run inside the namespaces: hosts, test CA, the HTTPS service, the private desktop, and
+the programs started in it."""
+
+import os
+
+from . import namespace, tls
+from .desktop import Desktop, require_tools
+from .processes import Child
+from .server import FixtureServer
+from .x11 import Screen
+
+OTHER_HOST = "other.test"
+TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "wmctrl", "openbox", "dbus-daemon",
+         "openssl")
+
+
+class Run:
+    def __init__(self, base, stack, primary, alternate, fixtures, window_manager=True):
+        require_tools(TOOLS)
+        self.base = base
+        self.stack = stack
+        self.primary = primary
+        self.alternate = alternate
+        self.other = OTHER_HOST
+        namespace.prepare(base)
+        hosts = [primary, alternate, OTHER_HOST]
+        namespace.point_hosts_at_loopback(base, hosts)
+        ca, cert, key = tls.make_certificates(os.path.join(base, "tls"), hosts)
+        namespace.trust_test_ca(base, ca)
+        self.desktop = Desktop(base, stack, window_manager=window_manager)
+        substitutions = {"@PRIMARY@": primary, "@ALTERNATE@": alternate, "@OTHER@": OTHER_HOST}
+        self.server = FixtureServer(fixtures, substitutions, cert, key,
+                                    os.path.join(self.desktop.logs, "server.log")).start()
+        stack.callback(self.server.stop)
+        self.screen = Screen(self.desktop.env())
+        self._programs = 0
+
+    def start(self, argv, env=None):
+        self._programs += 1
+        name = f"program-{self._programs}"
+        program = Child(name, argv, env=env or self.desktop.env(),
+                        log_path=os.path.join(self.desktop.logs, f"{name}.log"))
+        self.stack.callback(program.stop)
+        return program
+
+    def log_tails(self, lines=30):
+        """The ends of every log of the run, for a failed group's report."""
+        parts = []
+        for name in sorted(os.listdir(self.desktop.logs)):
+            with open(os.path.join(self.desktop.logs, name), "rb") as log:
+                text = log.read().decode("utf-8", "replace").splitlines()[-lines:]
+            if text:
+                parts.append(f"--- {name} ---\n" + "\n".join(text))
+        return "\n".join(parts)

@@ -1,0 +1,97 @@
+"""Looking at and driving the screen from outside, the way a user would: windows as the window
+manager lists them, real pointer clicks and key presses through XTEST, and pixels read back."""
+
+import re
+import struct
+import subprocess
+
+from .waiting import wait_for
+
+
+class Screen:
+    def __init__(self, env):
+        self.env = env
+
+    def _run(self, *command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed: "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout
+
+    def top_level_windows(self, pid):
+        """(id, title) of the windows the window manager manages for the process."""
+        found = []
+        for line in self._run("wmctrl", "-lp").decode(errors="replace").splitlines():
+            fields = line.split(None, 4)
+            if len(fields) >= 4 and fields[2] == str(pid):
+                found.append((int(fields[0], 16), fields[4] if len(fields) == 5 else ""))
+        return found
+
+    def visible_windows(self, pid):
+        """Mapped windows that carry the process id, managed or not."""
+        out = self._run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
+        return [int(word) for word in out.split()]
+
+    def wait_window(self, pid, timeout):
+        return wait_for(lambda: self.top_level_windows(pid), timeout,
+                        f"a window of process {pid}")
+
+    def geometry(self, window):
+        text = self._run("xwininfo", "-id", str(window)).decode()
+
+        def field(name):
+            return re.search(rf"{name}:\s+(\S+)", text).group(1)
+        return {
+            "x": int(field("Absolute upper-left X")),
+            "y": int(field("Absolute upper-left Y")),
+            "width": int(field("Width")),
+            "height": int(field("Height")),
+            "map_state": field("Map State"),
+        }
+
+    def active_window(self):
+        out = self._run("xdotool", "getactivewindow", check=False).strip()
+        return int(out) if out else None
+
+    def activate(self, window):
+        self._run("xdotool", "windowactivate", "--sync", str(window), check=False)
+
+    def minimise(self, window):
+        self._run("xdotool", "windowminimize", "--sync", str(window))
+
+    def click(self, window, x, y):
+        """A real primary-button click at (x, y) inside the window."""
+        self._run("xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)),
+                  "click", "1")
+
+    def key(self, window, keys):
+        self.activate(window)
+        self._run("xdotool", "key", "--clearmodifiers", keys)
+
+    def close(self, window):
+        """Asks the window to close, as its title bar's close button does."""
+        self._run("wmctrl", "-i", "-c", hex(window))
+
+    def pixel(self, window, x, y):
+        """The (red, green, blue) of one pixel of the window's content."""
+        return _xwd_pixel(self._run("xwd", "-silent", "-id", str(window)), x, y)
+
+
+def _xwd_pixel(dump, x, y):
+    # The XWD file header is 25 big-endian 32-bit fields; ZPixmap at 24/32 bits per pixel.
+    fields = struct.unpack(">25I", dump[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    colours = fields[19]
+    if bits_per_pixel != 32 or not (0 <= x < width and 0 <= y < height):
+        raise ValueError(f"cannot read pixel {x},{y} of a {width}x{height} "
+                         f"{bits_per_pixel}-bit dump")
+    start = header_size + colours * 12 + y * bytes_per_line + x * 4
+    value = int.from_bytes(dump[start:start + 4], "big" if byte_order else "little")
+
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (value & mask) >> shift
+    return channel(red_mask), channel(green_mask), channel(blue_mask)

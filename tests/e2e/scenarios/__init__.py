@@ -1,0 +1,1 @@
+"""Scenario groups: each starts the program once and runs its checks in order."""

@@ -1,0 +1,47 @@
+"""Files the page builds: saved into Downloads with the page's bytes, shown in the file
+manager, and a second one of the same name saved beside the first."""
+
+import os
+
+from harness.checks import expect
+
+from . import common
+
+
+def run_group(run, checks, argv):
+    program = run.start(argv)
+    content = common.download_bytes()
+    downloads = run.desktop.downloads
+
+    @checks.step("the start page loads", required=True)
+    def ready():
+        return common.wait_ready(run, run.primary, timeout=common.START_TIMEOUT)
+
+    @checks.step("the program shows one window", required=True)
+    def window():
+        return common.the_window(run, program)
+
+    @checks.step("a blob: download lands in Downloads with the page's bytes")
+    def _():
+        common.click(run, window, ready, "download")
+        common.wait_file(os.path.join(downloads, "report.txt"), content)
+
+    @checks.step("the saved file is shown in the file manager")
+    def _():
+        common.wait_revealed(run, os.path.join(downloads, "report.txt"))
+
+    @checks.step("a second download of the same name becomes \"report (1).txt\"")
+    def _():
+        common.click(run, window, ready, "download")
+        common.wait_file(os.path.join(downloads, "report (1).txt"), content)
+        common.wait_revealed(run, os.path.join(downloads, "report (1).txt"))
+
+    @checks.step("nothing else was written to Downloads and the window stays")
+    def _():
+        names = sorted(os.listdir(downloads))
+        expect(names == ["report (1).txt", "report.txt"], f"Downloads holds {names}")
+        common.expect_one_window(run, program)
+
+    @checks.step("closing the window ends the program with status 0")
+    def _():
+        common.close_and_expect_exit(run, program, window)
