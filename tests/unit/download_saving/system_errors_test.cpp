@@ -1,0 +1,155 @@
+// Failures of the system reach the page as its own text. Mount and privilege changes happen
+// in a child process with a mount namespace of its own, so they work as root (where permission
+// bits alone do not stop anything) and leave the machine as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "commands/download_saving.hpp"
+#include "encode.hpp"
+#include "temp_home.hpp"
+
+namespace vornik {
+namespace {
+
+using testing::in_child;
+using testing::TempHome;
+
+bool write_text(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+// Gives the child process mounts of its own: directly as root, otherwise in a user namespace
+// in which it is root. Empty on success, else why not.
+std::string enter_private_mounts() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) {
+      return std::string("unshare: ") + std::strerror(errno);
+    }
+  } else {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return std::string("no user namespaces here: ") + std::strerror(errno);
+    }
+    if (!write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return "could not map the user into its namespace";
+    }
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return std::string("private mounts: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+std::string mount_tmpfs(const std::string& at, unsigned long flags, const char* options) {
+  if (mount("tmpfs", at.c_str(), "tmpfs", flags, options) != 0) {
+    return std::string("mount tmpfs: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+// Root passes permission bits by its capabilities; without them it is held to the bits too.
+void drop_permission_override() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) {
+    return;
+  }
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  syscall(SYS_capset, &header, data);
+}
+
+constexpr std::string_view skip_mark = "skip: ";
+
+class SystemErrors : public ::testing::Test {
+ protected:
+  SystemErrors() { services.home = home.path(); }
+
+  std::string outcome(std::string_view name, std::string_view data) {
+    auto result = save_download(services.handle(), name, data);
+    return result ? *result : "error: " + result.error();
+  }
+
+  TempHome home;
+  testing::FakeServices services{testing::test_context()};
+};
+
+#define SKIP_IF_MARKED(out)                         \
+  if ((out).rfind(skip_mark, 0) == 0) {             \
+    GTEST_SKIP() << (out).substr(skip_mark.size()); \
+  }
+
+TEST_F(SystemErrors, ReadOnlyFolder) {
+  const std::string out = in_child([&] {
+    if (std::string why = enter_private_mounts(); !why.empty()) {
+      return std::string(skip_mark) + why;
+    }
+    if (std::string why = mount_tmpfs(home.downloads(), MS_RDONLY, "size=64k"); !why.empty()) {
+      return std::string(skip_mark) + why;
+    }
+    return outcome("report.pdf", "QUJD");
+  });
+  SKIP_IF_MARKED(out);
+  EXPECT_EQ(out, "error: Read-only file system (os error 30)");
+}
+
+TEST_F(SystemErrors, FolderWithoutWritePermission) {
+  std::filesystem::permissions(home.downloads(), std::filesystem::perms(0555));
+  const std::string out = in_child([&] {
+    if (geteuid() == 0) {
+      drop_permission_override();
+    }
+    return outcome("report.pdf", "QUJD");
+  });
+  EXPECT_EQ(out, "error: Permission denied (os error 13)");
+  std::filesystem::permissions(home.downloads(), std::filesystem::perms(0755));
+  EXPECT_TRUE(home.entries().empty());
+}
+
+TEST_F(SystemErrors, NameTooLongForTheFileSystem) {
+  EXPECT_EQ(outcome(std::string(300, 'n') + ".txt", "QUJD"),
+            "error: File name too long (os error 36)");
+  EXPECT_TRUE(home.entries().empty());
+}
+
+// The disk fills in the middle of the write: the answer is the system's text and the partly
+// written file stays behind.
+TEST_F(SystemErrors, FullDiskLeavesThePartlyWrittenFile) {
+  const std::string data = testing::encode_base64(std::string(1 << 20, 'z'));
+  const std::string out = in_child([&] {
+    if (std::string why = enter_private_mounts(); !why.empty()) {
+      return std::string(skip_mark) + why;
+    }
+    if (std::string why = mount_tmpfs(home.downloads(), 0, "size=64k"); !why.empty()) {
+      return std::string(skip_mark) + why;
+    }
+    std::string answer = outcome("big.bin", data);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(home.in_downloads("big.bin"), error);
+    return answer + " | left: " + (error ? "nothing" : std::to_string(size < (1u << 20)));
+  });
+  SKIP_IF_MARKED(out);
+  EXPECT_EQ(out, "error: No space left on device (os error 28) | left: 1");
+}
+
+}  // namespace
+}  // namespace vornik
