@@ -1,0 +1,132 @@
+#include "commands/command_arguments.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace vornik {
+namespace {
+
+std::string bytes_payload_reason(std::string_view command, std::string_view key) {
+  std::string reason = "command ";
+  reason += command;
+  reason += " expected a value for key ";
+  reason += key;
+  reason += " but the IPC call used a bytes payload";
+  return reason;
+}
+
+std::string missing_key_reason(std::string_view command, std::string_view key) {
+  std::string reason = "command ";
+  reason += command;
+  reason += " missing required key ";
+  reason += key;
+  return reason;
+}
+
+std::string invalid_type_reason(const nlohmann::json& found) {
+  return "invalid type: " + describe_json_value(found) + ", expected a string";
+}
+
+std::string invalid_args_text(std::string_view command, std::string_view key,
+                              std::string_view reason) {
+  std::string text = "invalid args `";
+  text += key;
+  text += "` for command `";
+  text += command;
+  text += "`: ";
+  text += reason;
+  return text;
+}
+
+std::string quoted(std::string_view kind, std::string_view value) {
+  std::string text(kind);
+  text += " `";
+  text += value;
+  text += '`';
+  return text;
+}
+
+// to_chars writes exponents as "e+100" and "e-07"; we write "e100" and "e-7".
+std::string tidy_exponent(std::string text) {
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) {
+    return text;
+  }
+  std::string mantissa = text.substr(0, e);
+  std::string_view exponent = std::string_view(text).substr(e + 1);
+  std::string sign;
+  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+    if (exponent.front() == '-') {
+      sign = "-";
+    }
+    exponent.remove_prefix(1);
+  }
+  while (exponent.size() > 1 && exponent.front() == '0') {
+    exponent.remove_prefix(1);
+  }
+  return mantissa + "e" + sign + std::string(exponent);
+}
+
+}  // namespace
+
+std::string format_floating_point(double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc{}) {
+    return "?";  // cannot happen: 64 bytes hold any double's shortest text
+  }
+  std::string text = tidy_exponent(std::string(buffer, end));
+  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) {
+    text += ".0";
+  }
+  return text;
+}
+
+std::string describe_json_value(const nlohmann::json& value) {
+  using Type = nlohmann::json::value_t;
+  switch (value.type()) {
+    case Type::null:
+    case Type::discarded:
+      return "null";
+    case Type::boolean:
+      return quoted("boolean", value.get<bool>() ? "true" : "false");
+    case Type::number_integer:
+      return quoted("integer", std::to_string(value.get<std::int64_t>()));
+    case Type::number_unsigned:
+      return quoted("integer", std::to_string(value.get<std::uint64_t>()));
+    case Type::number_float:
+      return quoted("floating point", format_floating_point(value.get<double>()));
+    case Type::string:
+      return quoted("string", value.get_ref<const std::string&>());
+    case Type::array:
+      return "sequence";
+    case Type::object:
+      return "map";
+    case Type::binary:
+      return "byte array";
+  }
+  return "null";
+}
+
+Result<std::string, std::string> take_string_argument(
+    const std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
+    std::string_view key) {
+  const auto* json = std::get_if<nlohmann::json>(&arguments);
+  if (json == nullptr) {
+    return fail(invalid_args_text(command, key, bytes_payload_reason(command, key)));
+  }
+  if (!json->is_object()) {
+    return fail(invalid_args_text(command, key, missing_key_reason(command, key)));
+  }
+  const auto member = json->find(key);
+  if (member == json->end()) {
+    return fail(invalid_args_text(command, key, missing_key_reason(command, key)));
+  }
+  if (!member->is_string()) {
+    return fail(invalid_args_text(command, key, invalid_type_reason(*member)));
+  }
+  return member->get<std::string>();
+}
+
+}  // namespace vornik

@@ -1,0 +1,48 @@
+#include <optional>
+
+#include "config/access_table.hpp"
+#include "config/local_content.hpp"
+
+namespace vornik {
+namespace {
+
+const std::optional<url::Url>& local_content_origin() {
+  static const std::optional<url::Url> origin = []() -> std::optional<url::Url> {
+    auto parsed = url::parse(kLocalContentOrigin);
+    if (!parsed) {
+      return std::nullopt;
+    }
+    return std::move(parsed).value();
+  }();
+  return origin;
+}
+
+// A URL can be written relative to a base when both share scheme, host and port and the base
+// is not opaque: then only path, query and fragment differ.
+bool is_relative_to(const url::Url& page, const url::Url& base) {
+  return !base.has_opaque_path() && page.scheme() == base.scheme() &&
+         page.has_host() == base.has_host() && page.host() == base.host() &&
+         page.port() == base.port();
+}
+
+}  // namespace
+
+bool is_local_content(const url::Url& page_url) {
+  if (const auto& origin = local_content_origin()) {
+    if (page_url.scheme() == origin->scheme() && page_url.has_host() && origin->has_host() &&
+        page_url.host() == origin->host()) {
+      return true;
+    }
+    if (is_relative_to(page_url, *origin)) {
+      return true;
+    }
+  }
+  for (std::string_view scheme : kShellSchemes) {
+    if (page_url.scheme() == scheme) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vornik

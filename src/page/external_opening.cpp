@@ -1,0 +1,30 @@
+#include "page/external_opening.hpp"
+
+#include <array>
+#include <string>
+
+namespace vornik {
+namespace {
+
+// Web pages, mail and phone links; compared byte for byte, so "HTTPS://" is not one of them.
+constexpr std::array<std::string_view, 4> kExternalPrefixes = {"https://", "http://",
+                                                               "mailto:", "tel:"};
+
+}  // namespace
+
+bool passes_external_opening_rule(std::string_view url_text) {
+  for (std::string_view prefix : kExternalPrefixes) {
+    if (url_text.substr(0, prefix.size()) == prefix) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void apply_external_opening_rule(const shell::AppHandle& app, std::string_view url_text) {
+  if (passes_external_opening_rule(url_text)) {
+    app.services().open_url(std::string(url_text));
+  }
+}
+
+}  // namespace vornik

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/command_arguments.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(CommandArguments, NamesWhatWasFoundInsteadOfAString) {
+  struct Case {
+    const char* json_text;  // as the bridge would parse it
+    const char* found;
+  };
+  const Case cases[] = {
+      {"null", "null"},
+      {"true", "boolean `true`"},
+      {"false", "boolean `false`"},
+      {"5", "integer `5`"},
+      {"0", "integer `0`"},
+      {"-0", "integer `0`"},
+      {"-5", "integer `-5`"},
+      {"9223372036854775807", "integer `9223372036854775807`"},
+      {"-9223372036854775808", "integer `-9223372036854775808`"},
+      {"18446744073709551615", "integer `18446744073709551615`"},
+      {"1.5", "floating point `1.5`"},
+      {"-1.5", "floating point `-1.5`"},
+      {"0.1", "floating point `0.1`"},
+      {"1.0", "floating point `1.0`"},
+      {"100.0", "floating point `100.0`"},
+      {"-0.0", "floating point `-0.0`"},
+      {"1e2", "floating point `100.0`"},
+      {"2.5e-3", "floating point `0.0025`"},
+      {"1e-7", "floating point `1e-7`"},
+      {"1e100", "floating point `1e100`"},
+      {"1E+100", "floating point `1e100`"},
+      {"-1.25e-300", "floating point `-1.25e-300`"},
+      {"123456.789", "floating point `123456.789`"},
+      {"0.30000000000000004", "floating point `0.30000000000000004`"},
+      {"1.7976931348623157e308", "floating point `1.7976931348623157e308`"},
+      {"5e-324", "floating point `5e-324`"},
+      // Too large for any integer type, so the parser keeps it as floating point. Written out
+      // in full, a whole value shows its exact digits (2^64 here).
+      {"18446744073709551616", "floating point `18446744073709551616.0`"},
+      {"18446744073709551617", "floating point `18446744073709551616.0`"},
+      {"100000000000000000000000", "floating point `1e23`"},
+      {"[]", "sequence"},
+      {"[\"https://example.com/\"]", "sequence"},
+      {"{}", "map"},
+      {"{\"url\":\"https://example.com/\"}", "map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json_text);
+    EXPECT_EQ(vornik::describe_json_value(json::parse(c.json_text)), c.found);
+  }
+}
+
+TEST(CommandArguments, FloatingPointTextReadsBackAsTheSameValue) {
+  const double values[] = {1.5,
+                           0.1,
+                           1.0 / 3.0,
+                           2.0 / 3.0 * 1e-200,
+                           6.02214076e23,
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(),
+                           4503599627370497.0,
+                           1e15,
+                           1e16,
+                           -123.456};
+  for (double value : values) {
+    const std::string text = vornik::format_floating_point(value);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), value);
+    EXPECT_EQ(text.find('+'), std::string::npos);
+    EXPECT_NE(text.find_first_of(".e"), std::string::npos);
+  }
+  // Not reachable from page JSON, but a value built in code must not break the text.
+  EXPECT_EQ(vornik::format_floating_point(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(vornik::format_floating_point(-std::numeric_limits<double>::infinity()), "-inf");
+  EXPECT_EQ(vornik::describe_json_value(json(std::nan(""))).rfind("floating point `", 0), 0u);
+}
+
+TEST(CommandArguments, NumbersBuiltInCodeFollowTheirStoredType) {
+  EXPECT_EQ(vornik::describe_json_value(json(5)), "integer `5`");
+  EXPECT_EQ(vornik::describe_json_value(json(std::uint64_t{5})), "integer `5`");
+  EXPECT_EQ(vornik::describe_json_value(json(std::int64_t{-7})), "integer `-7`");
+  EXPECT_EQ(vornik::describe_json_value(json(5.0)), "floating point `5.0`");
+  EXPECT_EQ(vornik::describe_json_value(json(1e100)), "floating point `1e100`");
+}
+
+TEST(CommandArguments, CopiesTheStringMemberExactly) {
+  struct Case {
+    json arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{"url", "https://example.com/"}}, "https://example.com/"},
+      {{{"url", ""}}, ""},
+      {{{"url", " padded\t"}}, " padded\t"},
+      {{{"url", "\xE4\xBD\xA0\xE5\xA5\xBD"}}, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+      {{{"url", std::string("nul\0inside", 10)}}, std::string("nul\0inside", 10)},
+      {{{"url", "first"}, {"URL", "other"}, {"extra", 5}}, "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.dump());
+    auto taken = vornik::take_string_argument(c.arguments, "open_external", "url");
+    ASSERT_TRUE(taken.ok()) << taken.error();
+    EXPECT_EQ(*taken, c.expected);
+  }
+}
+
+TEST(CommandArguments, RejectionNamesKeyCommandAndReason) {
+  EXPECT_EQ(
+      vornik::take_string_argument(vornik::shell::Bytes{0x41}, "save_download", "data").error(),
+      "invalid args `data` for command `save_download`: command save_download expected a "
+      "value for key data but the IPC call used a bytes payload");
+  EXPECT_EQ(vornik::take_string_argument(json::object(), "save_download", "data").error(),
+            "invalid args `data` for command `save_download`: command save_download missing "
+            "required key data");
+  EXPECT_EQ(vornik::take_string_argument(json{{"data", 1.5}}, "save_download", "data").error(),
+            "invalid args `data` for command `save_download`: invalid type: floating point "
+            "`1.5`, expected a string");
+}
+
+}  // namespace

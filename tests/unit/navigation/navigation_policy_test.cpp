@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page/navigation_policy.hpp"
+#include "service_fixture.hpp"
+
+namespace {
+
+using vornik::shell::NewWindowAnswer;
+using vornik::shell::NewWindowFeatures;
+using vornik::testing::FakeServices;
+using vornik::testing::service_context;
+
+std::vector<std::string> opened(std::optional<std::string> text) {
+  return text ? std::vector<std::string>{*text} : std::vector<std::string>{};
+}
+
+// One row of the decision table: the URL, what the window does with a navigation to it, and
+// what is handed to the system for a navigation and for a new-window request.
+struct Row {
+  const char* name;
+  const char* url;
+  bool navigation_allowed;
+  std::optional<std::string> navigation_opens;
+  std::optional<std::string> new_window_opens;
+};
+
+// Primary host app.vornik.test, alternate host vornik.test.
+const Row kDecisionTable[] = {
+    // The service hosts over HTTPS, any path, query or fragment.
+    {"primary root", "https://app.vornik.test/", true, {}, "https://app.vornik.test/"},
+    {"primary, path, query, fragment",
+     "https://app.vornik.test/a/b?c=d#e",
+     true,
+     {},
+     "https://app.vornik.test/a/b?c=d#e"},
+    {"alternate", "https://vornik.test/login", true, {}, "https://vornik.test/login"},
+    // Only the host counts.
+    {"plain http", "http://app.vornik.test/", true, {}, "http://app.vornik.test/"},
+    {"with a port", "https://app.vornik.test:8443/x", true, {}, "https://app.vornik.test:8443/x"},
+    {"http with a port", "http://vornik.test:8080/", true, {}, "http://vornik.test:8080/"},
+    {"with credentials",
+     "https://user:secret@vornik.test/",
+     true,
+     {},
+     "https://user:secret@vornik.test/"},
+    {"host in upper case",
+     "HTTPS://APP.VORNIK.TEST/Path",
+     true,
+     {},
+     "https://app.vornik.test/Path"},
+    // Other schemes on a service host stay in the window and are never handed out.
+    {"ftp on a service host", "ftp://app.vornik.test/file", true, {}, {}},
+    {"websocket on a service host", "wss://vornik.test/socket", true, {}, {}},
+    {"file on a service host", "file://app.vornik.test/share/x", true, {}, {}},
+    {"custom scheme with a service host", "custom://vornik.test/", true, {}, {}},
+    // Other hosts over the web go to the browser.
+    {"other domain", "https://example.com/", false, "https://example.com/", "https://example.com/"},
+    {"other domain over http", "http://example.com/a?b#c", false, "http://example.com/a?b#c",
+     "http://example.com/a?b#c"},
+    {"other domain in upper case", "HTTPS://EXAMPLE.COM/", false, "https://example.com/",
+     "https://example.com/"},
+    {"sub-domain of primary", "https://www.app.vornik.test/", false, "https://www.app.vornik.test/",
+     "https://www.app.vornik.test/"},
+    {"sub-domain of alternate", "https://evil.vornik.test/", false, "https://evil.vornik.test/",
+     "https://evil.vornik.test/"},
+    {"trailing dot", "https://app.vornik.test./", false, "https://app.vornik.test./",
+     "https://app.vornik.test./"},
+    {"host as a suffix", "https://notvornik.test/", false, "https://notvornik.test/",
+     "https://notvornik.test/"},
+    {"service host in the credentials", "https://vornik.test@example.com/", false,
+     "https://vornik.test@example.com/", "https://vornik.test@example.com/"},
+    {"IPv4 address", "https://127.0.0.1/", false, "https://127.0.0.1/", "https://127.0.0.1/"},
+    {"IPv6 address", "http://[::1]:8080/", false, "http://[::1]:8080/", "http://[::1]:8080/"},
+    {"serialized as parsed", "https://example.com/a b", false, "https://example.com/a%20b",
+     "https://example.com/a%20b"},
+    // Mail and phone.
+    {"mailto", "mailto:someone@example.com", false, "mailto:someone@example.com",
+     "mailto:someone@example.com"},
+    {"mailto with a service host", "mailto:team@vornik.test?subject=Hi", false,
+     "mailto:team@vornik.test?subject=Hi", "mailto:team@vornik.test?subject=Hi"},
+    {"tel", "tel:+4930123456", false, "tel:+4930123456", "tel:+4930123456"},
+    {"tel alone", "tel:", false, "tel:", "tel:"},
+    // In-window schemes, on any host.
+    {"data", "data:text/html,<p>hi</p>", true, {}, {}},
+    {"blob of a service page", "blob:https://app.vornik.test/0b3c", true, {}, {}},
+    {"blob of another page", "blob:https://example.com/0b3c", true, {}, {}},
+    {"about:blank", "about:blank", true, {}, {}},
+    {"about:srcdoc", "about:srcdoc", true, {}, {}},
+    {"data in upper case", "DATA:text/plain,x", true, {}, {}},
+    // Anything else stays out and is not handed out either.
+    {"local file", "file:///home/user/notes.txt", false, {}, {}},
+    {"sms", "sms:+4930123456", false, {}, {}},
+    {"deep-link scheme", "vornikapp://gcal?ok=1&msg=done", false, {}, {}},
+    {"shell's own scheme", "vornik://localhost/index.html", false, {}, {}},
+    {"javascript", "javascript:alert(1)", false, {}, {}},
+    {"custom scheme", "zoommtg://join?id=1", false, {}, {}},
+    {"websocket elsewhere", "wss://example.com/", false, {}, {}},
+};
+
+TEST(NavigationPolicy, DecisionTableNavigation) {
+  const auto& config = service_context().config;
+  for (const Row& row : kDecisionTable) {
+    SCOPED_TRACE(row.name);
+    auto url = vornik::url::parse(row.url);
+    ASSERT_TRUE(url.ok()) << row.url;
+
+    const vornik::NavigationVerdict verdict = vornik::decide_navigation(*url, config);
+    EXPECT_EQ(verdict.allow, row.navigation_allowed);
+    if (!verdict.allow) {
+      // A refused navigation is offered to the rule as serialized; the rule picks what leaves.
+      EXPECT_EQ(verdict.hand_out, url->href());
+    } else {
+      EXPECT_FALSE(verdict.hand_out.has_value());
+    }
+
+    FakeServices services(service_context());
+    auto policy = vornik::make_navigation_policy(services.handle());
+    EXPECT_EQ(policy(*url), row.navigation_allowed);
+    EXPECT_EQ(services.opened, opened(row.navigation_opens));
+  }
+}
+
+TEST(NavigationPolicy, DecisionTableNewWindow) {
+  for (const Row& row : kDecisionTable) {
+    SCOPED_TRACE(row.name);
+    auto url = vornik::url::parse(row.url);
+    ASSERT_TRUE(url.ok()) << row.url;
+    EXPECT_EQ(vornik::decide_new_window(*url), url->href());
+
+    FakeServices services(service_context());
+    auto policy = vornik::make_new_window_policy(services.handle());
+    EXPECT_EQ(policy(*url, NewWindowFeatures{}), NewWindowAnswer::Deny);
+    EXPECT_EQ(services.opened, opened(row.new_window_opens));
+    EXPECT_TRUE(services.created.empty());
+  }
+}
+
+TEST(NavigationPolicy, EveryAttemptIsHandedOutAgain) {
+  // A frame of another host that keeps trying: once for each attempt, nothing remembered.
+  FakeServices services(service_context());
+  auto navigation = vornik::make_navigation_policy(services.handle());
+  auto new_window = vornik::make_new_window_policy(services.handle());
+  auto frame = vornik::url::parse("https://widgets.example.com/embed");
+  auto service = vornik::url::parse("https://app.vornik.test/");
+  ASSERT_TRUE(frame.ok() && service.ok());
+  EXPECT_FALSE(navigation(*frame));
+  EXPECT_TRUE(navigation(*service));
+  EXPECT_FALSE(navigation(*frame));
+  EXPECT_EQ(new_window(*service, {}), NewWindowAnswer::Deny);
+  EXPECT_EQ(new_window(*service, {}), NewWindowAnswer::Deny);
+  EXPECT_EQ(services.opened,
+            (std::vector<std::string>{"https://widgets.example.com/embed",
+                                      "https://widgets.example.com/embed",
+                                      "https://app.vornik.test/", "https://app.vornik.test/"}));
+}
+
+TEST(NavigationPolicy, StartUrlOfTheBuildIsAllowed) {
+  const vornik::AppContext& context = vornik::testing::test_context();
+  auto start = vornik::url::parse(context.config.startUrl());
+  ASSERT_TRUE(start.ok());
+  FakeServices services(context);
+  auto policy = vornik::make_navigation_policy(services.handle());
+  EXPECT_TRUE(policy(*start));
+  EXPECT_TRUE(services.opened.empty());
+}
+
+TEST(NavigationPolicy, EachPolicyKeepsItsOwnHandle) {
+  // The hooks outlive the handle they were made from.
+  FakeServices services(service_context());
+  vornik::shell::NavigationHook navigation;
+  vornik::shell::NewWindowHook new_window;
+  {
+    vornik::shell::AppHandle handle = services.handle();
+    navigation = vornik::make_navigation_policy(handle);
+    new_window = vornik::make_new_window_policy(handle);
+  }
+  auto url = vornik::url::parse("mailto:a@example.com");
+  ASSERT_TRUE(url.ok());
+  EXPECT_FALSE(navigation(*url));
+  EXPECT_EQ(new_window(*url, {}), NewWindowAnswer::Deny);
+  EXPECT_EQ(services.opened,
+            (std::vector<std::string>{"mailto:a@example.com", "mailto:a@example.com"}));
+}
+
+}  // namespace
