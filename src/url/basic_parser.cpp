@@ -183,6 +183,18 @@ class Parser {
     url_.path.append(segment);
   }
   bool is_path_delimiter(int c) const { return c == '/' || (special_ && c == '\\'); }
+  std::size_t here() const { return static_cast<std::size_t>(pointer_); }
+  // Where the path segment that starts at the pointer ends.
+  std::size_t segment_end() const {
+    std::size_t i = here();
+    while (i < in_.size()) {
+      const char c = in_[i];
+      if (c == '/' || c == '?' || c == '#' || (special_ && c == '\\'))
+        break;
+      ++i;
+    }
+    return i;
+  }
 
   std::string_view in_;
   const BaseView* base_;
@@ -525,7 +537,10 @@ std::optional<UrlRecord> Parser::run() {
             state = State::kFragment;
           }
         } else {
-          append_percent_encoded(buffer, static_cast<unsigned char>(c), EncodeSet::kPath);
+          // The whole run up to the next delimiter at once.
+          const std::size_t end = segment_end();
+          append_percent_encoded(buffer, in_.substr(here(), end - here()), EncodeSet::kPath);
+          pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
         }
         break;
 
@@ -554,14 +569,20 @@ std::optional<UrlRecord> Parser::run() {
             state = State::kFragment;
           }
         } else {
-          buffer.push_back(static_cast<char>(c));
+          // Everything up to the fragment at once; the buffer of the standard is not needed.
+          std::size_t end = in_.find('#', here());
+          if (end == std::string_view::npos)
+            end = in_.size();
+          append_percent_encoded(*url_.query, in_.substr(here(), end - here()),
+                                 special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
+          pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
         }
         break;
 
       case State::kFragment:
         if (c != kEof) {
-          append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c),
-                                 EncodeSet::kFragment);
+          append_percent_encoded(*url_.fragment, in_.substr(here()), EncodeSet::kFragment);
+          pointer_ = static_cast<std::ptrdiff_t>(in_.size()) - 1;
         }
         break;
     }

@@ -1,70 +1,7 @@
 #include "url/percent_encode.hpp"
 
-#include <array>
-#include <cstdint>
-
 namespace vornik::url::detail {
 namespace {
-
-// One bit per set, per byte; built once at compile time.
-enum : std::uint8_t {
-  kBitC0 = 1 << 0,
-  kBitFragment = 1 << 1,
-  kBitQuery = 1 << 2,
-  kBitSpecialQuery = 1 << 3,
-  kBitPath = 1 << 4,
-  kBitUserinfo = 1 << 5,
-  kBitComponent = 1 << 6,
-};
-
-constexpr std::array<std::uint8_t, 256> make_table() {
-  std::array<std::uint8_t, 256> table{};
-  auto add = [&table](std::string_view chars, std::uint8_t bits) {
-    for (char c : chars)
-      table[static_cast<unsigned char>(c)] |= bits;
-  };
-  constexpr std::uint8_t kAll = kBitC0 | kBitFragment | kBitQuery | kBitSpecialQuery | kBitPath |
-                                kBitUserinfo | kBitComponent;
-  for (int b = 0; b < 256; ++b) {
-    if (b < 0x20 || b > 0x7E)
-      table[static_cast<std::size_t>(b)] = kAll;
-  }
-  // https://url.spec.whatwg.org/#fragment-percent-encode-set
-  add(" \"<>`", kBitFragment);
-  // https://url.spec.whatwg.org/#query-percent-encode-set, and the sets built on it.
-  constexpr std::uint8_t kQueryAndUp =
-      kBitQuery | kBitSpecialQuery | kBitPath | kBitUserinfo | kBitComponent;
-  add(" \"#<>", kQueryAndUp);
-  add("'", kBitSpecialQuery);
-  constexpr std::uint8_t kPathAndUp = kBitPath | kBitUserinfo | kBitComponent;
-  add("?^`{}", kPathAndUp);
-  constexpr std::uint8_t kUserinfoAndUp = kBitUserinfo | kBitComponent;
-  add("/:;=@[\\]|", kUserinfoAndUp);
-  add("$%&+,", kBitComponent);
-  return table;
-}
-
-constexpr std::array<std::uint8_t, 256> kTable = make_table();
-
-constexpr std::uint8_t bit_of(EncodeSet set) {
-  switch (set) {
-    case EncodeSet::kC0Control:
-      return kBitC0;
-    case EncodeSet::kFragment:
-      return kBitFragment;
-    case EncodeSet::kQuery:
-      return kBitQuery;
-    case EncodeSet::kSpecialQuery:
-      return kBitSpecialQuery;
-    case EncodeSet::kPath:
-      return kBitPath;
-    case EncodeSet::kUserinfo:
-      return kBitUserinfo;
-    case EncodeSet::kComponent:
-      return kBitComponent;
-  }
-  return kBitComponent;
-}
 
 // Length of the well-formed UTF-8 sequence at `bytes[i]`, or 0 when it is ill-formed; `consumed`
 // is then the length of the maximal ill-formed subpart to replace.
@@ -107,10 +44,6 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t i, std::size_t& co
 }
 
 }  // namespace
-
-bool in_encode_set(unsigned char byte, EncodeSet set) {
-  return (kTable[byte] & bit_of(set)) != 0;
-}
 
 std::string decode_percent_bytes(std::string_view input) {
   std::string out;

@@ -3,6 +3,9 @@
 // The percent-encode sets of https://url.spec.whatwg.org/#percent-encoded-bytes, applied to one
 // byte of UTF-8 at a time (every byte of a non-ASCII code point is in every set).
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,7 +21,44 @@ enum class EncodeSet {
   kComponent,
 };
 
-bool in_encode_set(unsigned char byte, EncodeSet set);
+namespace encode_table {
+
+// One bit per set for each byte, built at compile time.
+inline constexpr std::uint8_t bit(EncodeSet set) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
+}
+
+constexpr std::array<std::uint8_t, 256> make() {
+  std::array<std::uint8_t, 256> table{};
+  auto add = [&table](std::string_view chars, std::initializer_list<EncodeSet> sets) {
+    for (char c : chars) {
+      for (EncodeSet set : sets)
+        table[static_cast<unsigned char>(c)] |= bit(set);
+    }
+  };
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (b < 0x20 || b > 0x7E)
+      table[b] = 0x7F;  // every set holds the C0 control set
+  }
+  // https://url.spec.whatwg.org/#fragment-percent-encode-set
+  add(" \"<>`", {EncodeSet::kFragment});
+  // https://url.spec.whatwg.org/#query-percent-encode-set and the sets built on it.
+  add(" \"#<>", {EncodeSet::kQuery, EncodeSet::kSpecialQuery, EncodeSet::kPath,
+                 EncodeSet::kUserinfo, EncodeSet::kComponent});
+  add("'", {EncodeSet::kSpecialQuery});
+  add("?^`{}", {EncodeSet::kPath, EncodeSet::kUserinfo, EncodeSet::kComponent});
+  add("/:;=@[\\]|", {EncodeSet::kUserinfo, EncodeSet::kComponent});
+  add("$%&+,", {EncodeSet::kComponent});
+  return table;
+}
+
+inline constexpr std::array<std::uint8_t, 256> kTable = make();
+
+}  // namespace encode_table
+
+inline bool in_encode_set(unsigned char byte, EncodeSet set) {
+  return (encode_table::kTable[byte] & encode_table::bit(set)) != 0;
+}
 
 inline void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set) {
   if (!in_encode_set(byte, set)) {
