@@ -1,0 +1,285 @@
+// Each test runs in a child process with a session bus of its own, so that the process-wide
+// bus connection that the reveal uses is that bus's, and nothing is left behind.
+
+#include "shell/gtk/file_reveal.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/private_session.hpp"
+
+namespace {
+
+constexpr const char* file_manager_name = "org.freedesktop.FileManager1";
+constexpr const char* file_manager_path = "/org/freedesktop/FileManager1";
+constexpr const char* introspection =
+    "<node><interface name='org.freedesktop.FileManager1'>"
+    "<method name='ShowItems'><arg type='as' name='URIs' direction='in'/>"
+    "<arg type='s' name='StartupId' direction='in'/></method>"
+    "</interface></node>";
+constexpr const char* stand_in_flag = "--stand-in-file-manager=";
+
+// Runs the default main context until `done` or ten seconds have passed.
+bool spin_until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      g_usleep(1000);
+    }
+  }
+  return true;
+}
+
+void spin_for(std::chrono::milliseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  spin_until([&] { return std::chrono::steady_clock::now() > until; });
+}
+
+// A file manager of our own: records each ShowItems call, and answers it unless told to keep
+// the caller waiting.
+struct StandIn {
+  std::vector<std::string> calls;  // "<uris, comma-separated> | <startup id>"
+  std::vector<GDBusMethodInvocation*> unanswered;
+  bool answer = true;
+  bool name_owned = false;
+  std::function<void()> on_call;
+};
+
+void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  auto* stand_in = static_cast<StandIn*>(data);
+  std::string record = method;
+  record += ": ";
+  if (g_strcmp0(method, "ShowItems") == 0) {
+    GVariantIter* uris = nullptr;
+    const gchar* startup_id = nullptr;
+    g_variant_get(parameters, "(as&s)", &uris, &startup_id);
+    const gchar* uri = nullptr;
+    bool first = true;
+    while (g_variant_iter_next(uris, "&s", &uri)) {
+      if (!first) {
+        record += ',';
+      }
+      record += uri;
+      first = false;
+    }
+    g_variant_iter_free(uris);
+    record += " | startup id '" + std::string(startup_id) + "'";
+  }
+  stand_in->calls.push_back(record);
+  if (stand_in->answer) {
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  } else {
+    stand_in->unanswered.push_back(invocation);
+  }
+  if (stand_in->on_call) {
+    stand_in->on_call();
+  }
+}
+
+// Exports the stand-in and takes the file manager's name on `bus`.
+void serve(GDBusConnection* bus, StandIn& stand_in) {
+  static const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
+  g_dbus_connection_register_object(bus, file_manager_path, node->interfaces[0], &vtable, &stand_in,
+                                    nullptr, nullptr);
+  g_dbus_node_info_unref(node);
+  g_bus_own_name_on_connection(
+      bus, file_manager_name, G_BUS_NAME_OWNER_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, gpointer data) {
+        static_cast<StandIn*>(data)->name_owned = true;
+      },
+      nullptr, &stand_in, nullptr);
+}
+
+// A connection of its own, as another program on the same bus would have.
+GDBusConnection* separate_connection() {
+  return g_dbus_connection_new_for_address_sync(
+      vornik::testing::private_bus_address().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+}
+
+// Runs `body` in a child with a fresh session bus and gives back what it returned.
+std::string with_private_bus(const std::function<std::string()>& body,
+                             const std::string& data_home = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    return "pipe failed";
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (!data_home.empty()) {
+      setenv("XDG_DATA_HOME", data_home.c_str(), 1);  // where the bus looks for services
+    }
+    vornik::testing::start_private_session_bus();
+    const std::string out = body();
+    const ssize_t ignored = write(fds[1], out.data(), out.size());
+    (void)ignored;
+    std::exit(0);  // stops the bus
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child failed";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) {
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST(FileReveal, SendsTheEscapedFileUriToTheFileManager) {
+  const std::string out = with_private_bus([] {
+    StandIn stand_in;
+    serve(separate_connection(), stand_in);
+    if (!spin_until([&] { return stand_in.name_owned; })) {
+      return std::string("stand-in did not get its name");
+    }
+    vornik::shell::gtk::reveal_in_file_manager(
+        "/tmp/Down loads/\xC3\x9C"
+        "bung #1%.pdf");
+    const std::size_t calls_on_return = stand_in.calls.size();
+    spin_until([&] { return !stand_in.calls.empty(); });
+    return "on return: " + std::to_string(calls_on_return) + "\n" + joined(stand_in.calls);
+  });
+  EXPECT_EQ(out,
+            "on return: 0\n"
+            "ShowItems: file:///tmp/Down%20loads/%C3%9Cbung%20%231%25.pdf | startup id ''\n");
+}
+
+// The stand-in never answers; its handler runs on this very thread, so a reveal that waited
+// for the answer could not return at all.
+TEST(FileReveal, ReturnsWithoutWaitingForASlowFileManager) {
+  const std::string out = with_private_bus([] {
+    StandIn stand_in;
+    stand_in.answer = false;
+    serve(separate_connection(), stand_in);
+    if (!spin_until([&] { return stand_in.name_owned; })) {
+      return std::string("stand-in did not get its name");
+    }
+    vornik::shell::gtk::reveal_in_file_manager("/tmp/one");
+    vornik::shell::gtk::reveal_in_file_manager("/tmp/two");
+    spin_until([&] { return stand_in.calls.size() == 2; });
+    for (GDBusMethodInvocation* invocation : stand_in.unanswered) {
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.example.Busy", "busy");
+    }
+    spin_for(std::chrono::milliseconds(100));
+    return joined(stand_in.calls);
+  });
+  EXPECT_EQ(out,
+            "ShowItems: file:///tmp/one | startup id ''\n"
+            "ShowItems: file:///tmp/two | startup id ''\n");
+}
+
+TEST(FileReveal, NoFileManagerOnTheBusIsIgnored) {
+  const std::string out = with_private_bus([] {
+    vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
+    spin_for(std::chrono::milliseconds(300));
+    return std::string("returned");
+  });
+  EXPECT_EQ(out, "returned");
+}
+
+TEST(FileReveal, NoBusAtAllIsIgnored) {
+  const std::string out = with_private_bus([] {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vornik-bus", 1);
+    vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
+    spin_for(std::chrono::milliseconds(300));
+    return std::string("returned");
+  });
+  EXPECT_EQ(out, "returned");
+}
+
+TEST(FileReveal, RelativePathIsNotRevealed) {
+  const std::string out = with_private_bus([] {
+    StandIn stand_in;
+    serve(separate_connection(), stand_in);
+    spin_until([&] { return stand_in.name_owned; });
+    vornik::shell::gtk::reveal_in_file_manager("relative/file");
+    spin_for(std::chrono::milliseconds(300));
+    return joined(stand_in.calls);
+  });
+  EXPECT_EQ(out, "");
+}
+
+// When no file manager runs, the bus starts the one that offers the name, and it gets the call.
+TEST(FileReveal, TheBusStartsTheFileManager) {
+  char pattern[] = "/tmp/vornik-reveal-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string record = dir + "/record";
+  std::filesystem::create_directories(dir + "/data/dbus-1/services");
+  std::ofstream(dir + "/data/dbus-1/services/org.freedesktop.FileManager1.service")
+      << "[D-BUS Service]\nName=org.freedesktop.FileManager1\nExec="
+      << std::filesystem::read_symlink("/proc/self/exe").string() << " " << stand_in_flag << record
+      << "\n";
+  const std::string out = with_private_bus(
+      [&] {
+        vornik::shell::gtk::reveal_in_file_manager("/tmp/started.txt");
+        spin_until([&] { return std::filesystem::exists(record); });
+        std::ifstream file(record);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+      },
+      dir + "/data");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(out, "ShowItems: file:///tmp/started.txt | startup id ''\n");
+}
+
+// The program the bus starts in the test above: serves one call, writes it down, ends.
+int run_stand_in(const std::string& record) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_STARTER, nullptr, nullptr);
+  if (bus == nullptr) {
+    return 1;
+  }
+  StandIn stand_in;
+  bool done = false;
+  stand_in.on_call = [&] { done = true; };
+  serve(bus, stand_in);
+  spin_until([&] { return done; });
+  g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  const std::string partial = record + ".part";
+  std::ofstream(partial) << joined(stand_in.calls);
+  std::filesystem::rename(partial, record);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind(stand_in_flag, 0) == 0) {
+      return run_stand_in(arg.substr(std::string(stand_in_flag).size()));
+    }
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
