@@ -101,13 +101,21 @@ Outcome run_case(const json& entry) {
     return outcome;
   }
   const UrlPattern& pattern = made->value();
+  const std::map<std::string, const std::string*> got = {
+      {"protocol", &pattern.protocol()}, {"username", &pattern.username()},
+      {"password", &pattern.password()}, {"hostname", &pattern.hostname()},
+      {"port", &pattern.port()},         {"pathname", &pattern.pathname()},
+      {"search", &pattern.search()},     {"hash", &pattern.hash()}};
+  if (entry.contains("exactly_empty_components")) {
+    for (const json& key : entry.at("exactly_empty_components")) {
+      const std::string& value = *got.at(key.get<std::string>());
+      if (!value.empty()) {
+        outcome.problems += key.get<std::string>() + ": expected empty, got \"" + value + "\"\n";
+      }
+    }
+  }
   if (entry.contains("expected_obj")) {
     const json& expected = entry.at("expected_obj");
-    const std::map<std::string, const std::string*> got = {
-        {"protocol", &pattern.protocol()}, {"username", &pattern.username()},
-        {"password", &pattern.password()}, {"hostname", &pattern.hostname()},
-        {"port", &pattern.port()},         {"pathname", &pattern.pathname()},
-        {"search", &pattern.search()},     {"hash", &pattern.hash()}};
     for (const auto& [key, value] : got) {
       if (!expected.contains(key))
         continue;
