@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+
+#include "commands/base64_simd.hpp"
 
 namespace vornik {
 namespace {
@@ -71,10 +74,16 @@ Base64Error invalid_symbol(unsigned char symbol, std::size_t offset) {
 }
 
 // Decodes whole groups of symbols. Every group but the last of the text is decoded here, so a
-// '=' is a fault like any byte outside the alphabet. Each store writes one byte beyond its group;
-// the caller leaves room for it. Returns false at the first block holding a fault.
-bool decode_body(const unsigned char* in, std::size_t groups, std::uint8_t* out) {
-  std::size_t i = 0;
+// '=' is a fault like any byte outside the alphabet. Stores may write up to `room` bytes past
+// the output of the last group. Gives the number of groups known to be valid when a block with
+// a fault turns up, or nothing when all are decoded.
+std::optional<std::size_t> decode_body(const unsigned char* in, std::size_t groups,
+                                       std::uint8_t* out, std::size_t room) {
+  const detail::SimdProgress vector = detail::decode_groups_simd(in, groups, out, room);
+  if (vector.fault) {
+    return vector.groups_done;
+  }
+  std::size_t i = vector.groups_done;
   for (; i + 4 <= groups; i += 4) {
     const unsigned char* at = in + i * 4;
     std::uint32_t w0 = group_word(at);
@@ -82,7 +91,7 @@ bool decode_body(const unsigned char* in, std::size_t groups, std::uint8_t* out)
     std::uint32_t w2 = group_word(at + 8);
     std::uint32_t w3 = group_word(at + 12);
     if ((w0 | w1 | w2 | w3) & fault_bit) {
-      return false;
+      return i;
     }
     std::uint8_t* to = out + i * 3;
     store_word(to, w0);
@@ -93,17 +102,18 @@ bool decode_body(const unsigned char* in, std::size_t groups, std::uint8_t* out)
   for (; i < groups; ++i) {
     std::uint32_t w = group_word(in + i * 4);
     if (w & fault_bit) {
-      return false;
+      return i;
     }
     store_word(out + i * 3, w);
   }
-  return true;
+  return std::nullopt;
 }
 
 // The slow road, taken only once the body is known to hold a fault: the first one in reading
-// order. Inside the body a '=' is as wrong as any other byte outside the alphabet.
-Base64Error first_body_fault(const unsigned char* in, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
+// order, from where the bytes are known to be good. Inside the body a '=' is as wrong as any
+// other byte outside the alphabet.
+Base64Error first_body_fault(const unsigned char* in, std::size_t from, std::size_t length) {
+  for (std::size_t i = from; i < length; ++i) {
     if (!is_symbol(in[i])) {
       return invalid_symbol(in[i], i);
     }
@@ -147,9 +157,11 @@ Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
   const std::size_t body_length = length - tail_length;
   const std::size_t body_groups = body_length / 4;
 
+  // The last group, whatever its length, has three bytes of room: the body's stores may spill
+  // into them before they are written.
   ByteBuffer bytes((length + 3) / 4 * 3);
-  if (!decode_body(in, body_groups, bytes.data())) {
-    return fail(first_body_fault(in, body_length));
+  if (auto valid_groups = decode_body(in, body_groups, bytes.data(), 3)) {
+    return fail(first_body_fault(in, *valid_groups * 4, body_length));
   }
 
   // The last group, byte by byte in reading order.

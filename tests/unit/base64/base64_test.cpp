@@ -199,7 +199,7 @@ TEST(Base64Decode, RoundTripsOfEveryLengthModuloThree) {
 // The fast path checks several groups at once; the reported offset must still be the first
 // faulty byte, wherever it falls in such a block.
 TEST(Base64Decode, EveryOffsetOfALongTextReportsItsOwnFault) {
-  const std::string valid = encode(std::string(3 * 40, 'x'));
+  const std::string valid = encode(std::string(3 * 100, 'x'));
   ASSERT_EQ(valid.size() % 4, 0u);
   for (char bad : {'-', '=', '\n', '\x80'}) {
     for (std::size_t at = 0; at < valid.size(); ++at) {
@@ -215,6 +215,29 @@ TEST(Base64Decode, EveryOffsetOfALongTextReportsItsOwnFault) {
         continue;
       }
       EXPECT_EQ(decoded.error(), expected);
+    }
+  }
+}
+
+// Every byte value, at offsets that fall inside whole blocks and in the groups after them, is
+// judged exactly as the alphabet says.
+TEST(Base64Decode, EveryByteValueIsJudgedByTheAlphabet) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string valid = encode(std::string(3 * 100, '\x5A'));
+  for (std::size_t at : {std::size_t{0}, std::size_t{37}, std::size_t{255}, std::size_t{390}}) {
+    for (int value = 0; value < 256; ++value) {
+      std::string text = valid;
+      text[at] = static_cast<char>(value);
+      SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at);
+      auto decoded = decode_base64(text);
+      if (alphabet.find(static_cast<char>(value)) != std::string::npos) {
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(encode(decoded->view()), text);
+      } else {
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.error(), (Base64Error{Base64Error::Kind::InvalidSymbol,
+                                                static_cast<std::uint8_t>(value), at}));
+      }
     }
   }
 }
