@@ -73,25 +73,36 @@ class Screen:
         """Asks the window to close, as its title bar's close button does."""
         self._run("wmctrl", "-i", "-c", hex(window))
 
-    def pixel(self, window, x, y):
-        """The (red, green, blue) of one pixel of the window's content."""
-        return _xwd_pixel(self._run("xwd", "-silent", "-id", str(window)), x, y)
+    def capture(self, window):
+        """What the window shows now, title bar and all."""
+        return Image(self._run("xwd", "-silent", "-id", str(window)))
 
 
-def _xwd_pixel(dump, x, y):
-    # The XWD file header is 25 big-endian 32-bit fields; ZPixmap at 24/32 bits per pixel.
-    fields = struct.unpack(">25I", dump[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
-    colours = fields[19]
-    if bits_per_pixel != 32 or not (0 <= x < width and 0 <= y < height):
-        raise ValueError(f"cannot read pixel {x},{y} of a {width}x{height} "
-                         f"{bits_per_pixel}-bit dump")
-    start = header_size + colours * 12 + y * bytes_per_line + x * 4
-    value = int.from_bytes(dump[start:start + 4], "big" if byte_order else "little")
+class Image:
+    """An XWD dump: 25 big-endian 32-bit header fields, a colour map, then ZPixmap rows."""
 
-    def channel(mask):
-        shift = (mask & -mask).bit_length() - 1
-        return (value & mask) >> shift
-    return channel(red_mask), channel(green_mask), channel(blue_mask)
+    def __init__(self, dump):
+        fields = struct.unpack(">25I", dump[:100])
+        header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        self._little = fields[7] == 0
+        bits_per_pixel, self._stride = fields[11], fields[12]
+        self._masks = fields[14], fields[15], fields[16]
+        if bits_per_pixel != 32:
+            raise ValueError(f"unexpected {bits_per_pixel}-bit window dump")
+        self._pixels = memoryview(dump)[header_size + fields[19] * 12:]
+
+    def pixel(self, x, y):
+        """The (red, green, blue) at (x, y)."""
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise ValueError(f"({x}, {y}) lies outside the {self.width}x{self.height} window")
+        start = y * self._stride + x * 4
+        value = int.from_bytes(self._pixels[start:start + 4], "little" if self._little else "big")
+        return tuple((value & mask) >> ((mask & -mask).bit_length() - 1) for mask in self._masks)
+
+    def find_in_column(self, x, colour, downwards=True):
+        rows = range(self.height) if downwards else range(self.height - 1, -1, -1)
+        return next((y for y in rows if self.pixel(x, y) == colour), None)
+
+    def find_in_row(self, y, colour, rightwards=True):
+        columns = range(self.width) if rightwards else range(self.width - 1, -1, -1)
+        return next((x for x in columns if self.pixel(x, y) == colour), None)

@@ -17,36 +17,40 @@ def run_group(run, checks, argv):
     def window():
         return common.the_window(run, program)
 
+    @checks.step("the page shows in it", required=True)
+    def content():
+        return common.content_area(run, window)
+
     @checks.step("a redirect to the alternate service host is followed in the window",
                  required=True)
     def ready():
-        mark = common.click(run, window, start, "to-alternate")
+        mark = common.click(run, window, content, start, "to-alternate")
         ready = common.wait_ready(run, alternate, after=mark)
         common.expect_one_window(run, program)
         return ready
 
     @checks.step("on it, a link to another host goes to the browser and the window stays")
     def _():
-        mark = common.click(run, window, ready, "other-link")
+        mark = common.click(run, window, content, ready, "other-link")
         common.wait_handled(run, "browser", f"https://{other}/elsewhere.html")
         common.expect_not_unloaded(run, mark)
         common.expect_one_window(run, program)
 
     @checks.step("on it, a mailto: link goes to the mail handler")
     def _():
-        common.click(run, window, ready, "mailto")
+        common.click(run, window, content, ready, "mailto")
         common.wait_handled(run, "mail", f"mailto:coach@{other}?subject=Hello")
 
     @checks.step("on it, window.open goes to the browser, no second window")
     def _():
-        common.click(run, window, ready, "open-same")
+        common.click(run, window, content, ready, "open-same")
         common.wait_handled(run, "browser", f"https://{alternate}/popup.html")
         common.expect_one_window(run, program)
 
     @checks.step("on it, a blob: download lands in Downloads and is shown")
     def _():
         path = os.path.join(run.desktop.downloads, "report.txt")
-        common.click(run, window, ready, "download")
+        common.click(run, window, content, ready, "download")
         common.wait_file(path, common.download_bytes())
         common.wait_revealed(run, path)
 

@@ -3,13 +3,17 @@ files and handler records the program leaves behind."""
 
 import os
 import time
+import urllib.parse
 
 from harness.checks import expect
 from harness.waiting import wait_for
 
 TITLE = "Vornik"
 CONTENT_SIZE = (1280, 840)
+# The fixture page paints its first rows in one colour and its last rows in another, so that
+# the web view's area can be found in a capture of the window, whatever the decorations.
 BANNER_COLOUR = (18, 160, 90)
+FOOTER_COLOUR = (200, 40, 120)
 DOWNLOAD_LENGTH = 262147
 START_TIMEOUT = 40
 STEP_TIMEOUT = 15
@@ -46,11 +50,44 @@ def expect_one_window(run, program):
     expect(len(visible) == 1, f"expected one visible window of the program, found {visible}")
 
 
-def click(run, window, ready, element_id):
+class Area:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def __repr__(self):
+        return f"{self.width}x{self.height} at ({self.x}, {self.y})"
+
+
+def content_area(run, window, timeout=STEP_TIMEOUT):
+    """Where the fixture page shows inside the window, measured from a capture of it."""
+    def measure():
+        image = run.screen.capture(window)
+        middle = image.width // 2
+        top = image.find_in_column(middle, BANNER_COLOUR)
+        bottom = image.find_in_column(middle, FOOTER_COLOUR, downwards=False)
+        if top is None or bottom is None:
+            return None
+        left = image.find_in_row(top + 2, BANNER_COLOUR)
+        right = image.find_in_row(top + 2, BANNER_COLOUR, rightwards=False)
+        return Area(left, top, right - left + 1, bottom - top + 1)
+    try:
+        return wait_for(measure, timeout, "the fixture page to be painted in the window",
+                        interval=0.2)
+    except AssertionError:
+        image = run.screen.capture(window)
+        raise AssertionError(
+            f"the page's banner and footer never showed in the {image.width}x{image.height} "
+            f"window; its middle pixel is {image.pixel(image.width // 2, image.height // 2)}"
+        ) from None
+
+
+def click(run, window, content, ready, element_id):
+    """A real click in the middle of one element of the page the ready report came from."""
     left, top, width, height = ready.body["rects"][element_id]
     scale = ready.body.get("devicePixelRatio") or 1
     mark = run.server.mark()
-    run.screen.click(window, (left + width / 2) * scale, (top + height / 2) * scale)
+    run.screen.click(window, content.x + (left + width / 2) * scale,
+                     content.y + (top + height / 2) * scale)
     # The page sees every click first; waiting for that keeps clicks in order.
     run.server.wait_report("click", STEP_TIMEOUT, f"the page to see the click on #{element_id}",
                            where=lambda report: report.body.get("id") == element_id,
@@ -80,7 +117,6 @@ def wait_file(path, content, timeout=STEP_TIMEOUT):
 
 
 def wait_revealed(run, path, timeout=STEP_TIMEOUT):
-    import urllib.parse
     wanted = os.path.realpath(path)
 
     def shown():
@@ -89,16 +125,6 @@ def wait_revealed(run, path, timeout=STEP_TIMEOUT):
                    for method, uri in run.desktop.revealed())
     wait_for(shown, timeout, f"the file manager to be asked to show {wanted} "
                              f"(it was asked for {run.desktop.revealed()})")
-
-
-def wait_painted(run, window, timeout=STEP_TIMEOUT):
-    """The page's banner colour shows at the top left of the window's content."""
-    try:
-        wait_for(lambda: run.screen.pixel(window, 20, 20) == BANNER_COLOUR, timeout,
-                 "the page's banner colour")
-    except AssertionError:
-        raise AssertionError(f"pixel (20, 20) is {run.screen.pixel(window, 20, 20)}, "
-                             f"not the banner's {BANNER_COLOUR}") from None
 
 
 def expect_not_unloaded(run, after):

@@ -23,6 +23,10 @@ def run_group(run, checks, argv):
     def window():
         return common.the_window(run, program)
 
+    @checks.step("the page shows in it", required=True)
+    def content():
+        return common.content_area(run, window)
+
     @checks.step("the window can be minimised")
     def minimised():
         run.screen.minimise(window)

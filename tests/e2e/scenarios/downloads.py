@@ -10,7 +10,7 @@ from . import common
 
 def run_group(run, checks, argv):
     program = run.start(argv)
-    content = common.download_bytes()
+    expected = common.download_bytes()
     downloads = run.desktop.downloads
 
     @checks.step("the start page loads", required=True)
@@ -21,10 +21,14 @@ def run_group(run, checks, argv):
     def window():
         return common.the_window(run, program)
 
+    @checks.step("the page shows in it", required=True)
+    def content():
+        return common.content_area(run, window)
+
     @checks.step("a blob: download lands in Downloads with the page's bytes")
     def _():
-        common.click(run, window, ready, "download")
-        common.wait_file(os.path.join(downloads, "report.txt"), content)
+        common.click(run, window, content, ready, "download")
+        common.wait_file(os.path.join(downloads, "report.txt"), expected)
 
     @checks.step("the saved file is shown in the file manager")
     def _():
@@ -32,8 +36,8 @@ def run_group(run, checks, argv):
 
     @checks.step("a second download of the same name becomes \"report (1).txt\"")
     def _():
-        common.click(run, window, ready, "download")
-        common.wait_file(os.path.join(downloads, "report (1).txt"), content)
+        common.click(run, window, content, ready, "download")
+        common.wait_file(os.path.join(downloads, "report (1).txt"), expected)
         common.wait_revealed(run, os.path.join(downloads, "report (1).txt"))
 
     @checks.step("nothing else was written to Downloads and the window stays")

@@ -3,7 +3,6 @@ hosts resolve to the local service, its certificate is trusted, pages report bac
 window can be found, measured, read and closed from outside."""
 
 from harness.checks import expect
-from harness.waiting import wait_for
 
 from . import common
 
@@ -15,21 +14,20 @@ def run_group(run, checks, argv):
     def ready():
         return common.wait_ready(run, run.primary, timeout=common.START_TIMEOUT)
 
-    @checks.step("the window is found by its process and measured")
+    @checks.step("the window is found by its process", required=True)
     def window():
-        window = common.the_window(run, program)
-        geometry = run.screen.geometry(window)
-        size = (geometry["width"], geometry["height"])
-        expect(size == common.CONTENT_SIZE, f"window content is {size[0]}x{size[1]}")
-        return window
+        return common.the_window(run, program)
 
-    @checks.step("the page's pixels are read back")
-    def _():
-        common.wait_painted(run, window)
+    @checks.step("the page is found in a capture of the window and measured", required=True)
+    def content():
+        content = common.content_area(run, window)
+        size = (content.width, content.height)
+        expect(size == common.CONTENT_SIZE, f"the page shows in {content}")
+        return content
 
     @checks.step("a real click reaches the page")
     def _():
-        common.click(run, window, ready, "to-iframe")
+        common.click(run, window, content, ready, "to-iframe")
         common.wait_ready(run, run.primary, path="/iframe.html")
 
     @checks.step("the window manager's close ends the process with status 0")

@@ -4,8 +4,6 @@ closing the window."""
 
 import time
 
-from harness.waiting import wait_for
-
 from harness.checks import expect
 
 from . import common
@@ -29,51 +27,48 @@ def run_group(run, checks, argv):
         expect(ready.body["title"] != common.TITLE, "the fixture's own title must differ")
         return window
 
-    @checks.step("its content is 1280 by 840")
-    def _():
-        geometry = run.screen.geometry(window)
-        size = (geometry["width"], geometry["height"])
-        expect(size == common.CONTENT_SIZE, f"window content is {size[0]}x{size[1]}")
+    @checks.step("the page shows in it, in a content area of 1280 by 840", required=True)
+    def content():
+        content = common.content_area(run, window)
+        size = (content.width, content.height)
+        expect(size == common.CONTENT_SIZE, f"the page shows in {content}")
         page = (ready.body["innerWidth"], ready.body["innerHeight"])
         expect(page == common.CONTENT_SIZE, f"the page's viewport is {page[0]}x{page[1]}")
-
-    @checks.step("the page is painted in the window")
-    def _():
-        common.wait_painted(run, window)
+        return content
 
     @checks.step("a link to another host goes to the browser and the window stays")
     def _():
-        mark = common.click(run, window, ready, "other-link")
+        mark = common.click(run, window, content, ready, "other-link")
         common.wait_handled(run, "browser", f"https://{other}/elsewhere.html")
         common.expect_not_unloaded(run, mark)
         common.expect_one_window(run, program)
 
     @checks.step("a mailto: link goes to the mail handler")
     def _():
-        common.click(run, window, ready, "mailto")
+        common.click(run, window, content, ready, "mailto")
         common.wait_handled(run, "mail", f"mailto:coach@{other}?subject=Hello")
 
     @checks.step("a tel: link goes to the phone handler")
     def _():
-        common.click(run, window, ready, "tel")
+        common.click(run, window, content, ready, "tel")
         common.wait_handled(run, "phone", "tel:+15550100")
 
     @checks.step("window.open of another host goes to the browser, no second window")
     def _():
-        common.click(run, window, ready, "open-other")
+        common.click(run, window, content, ready, "open-other")
         common.wait_handled(run, "browser", f"https://{other}/popup.html")
         common.expect_one_window(run, program)
 
     @checks.step("window.open on the service host goes to the browser, no second window")
     def _():
-        common.click(run, window, ready, "open-same")
+        common.click(run, window, content, ready, "open-same")
         common.wait_handled(run, "browser", f"https://{primary}/popup.html")
         time.sleep(0.5)
         common.expect_one_window(run, program)
 
     @checks.step("a target=_blank link on the service host opens nothing")
     def _():
-        mark = common.click(run, window, ready, "blank-same")
+        mark = common.click(run, window, content, ready, "blank-same")
         time.sleep(common.SETTLE)
         handed = [url for url in run.desktop.handled("browser") if url.endswith("?blank")]
         expect(not handed, f"it was handed out: {handed}")
@@ -83,13 +78,13 @@ def run_group(run, checks, argv):
 
     @checks.step("a target=_blank link to another host goes to the browser, no second window")
     def _():
-        common.click(run, window, ready, "blank-other")
+        common.click(run, window, content, ready, "blank-other")
         common.wait_handled(run, "browser", f"https://{other}/blank.html")
         common.expect_one_window(run, program)
 
     @checks.step("a frame of another host is refused and handed to the browser")
     def _():
-        mark = common.click(run, window, ready, "to-iframe")
+        mark = common.click(run, window, content, ready, "to-iframe")
         common.wait_ready(run, primary, after=mark, path="/iframe.html")
         common.wait_handled(run, "browser", f"https://{other}/framed.html")
         time.sleep(0.5)
