@@ -5,7 +5,7 @@ function(vornik_require_bare_host var)
   set(label "[a-z0-9]([a-z0-9-]*[a-z0-9])?")
   if(NOT value MATCHES "^${label}(\\.${label})*$")
     message(FATAL_ERROR
-      "${var} is \"${value}\", which is not a bare lower-case host name.\n"
+      "Not a bare lower-case host name: ${var} is \"${value}\".\n"
       "Give only the host, for example \"app.example.com\": no scheme, port, path, "
       "upper-case letters or trailing dot, and not empty.")
   endif()

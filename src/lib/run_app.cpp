@@ -11,7 +11,6 @@
 #include "commands/command_handler.hpp"
 #include "lib/fatal_texts.hpp"
 #include "lib/setup_app.hpp"
-#include "shell/platform.hpp"
 
 namespace vornik {
 namespace {
@@ -87,11 +86,6 @@ int start_app(shell::Assembly& assembly) {
     return texts::kFatalStatus;
   }
   return status.value();
-}
-
-void run_app(int argc, char** argv) {
-  auto assembly = shell::make_platform_assembly(std::vector<std::string>(argv, argv + argc));
-  std::exit(start_app(*assembly));
 }
 
 }  // namespace vornik

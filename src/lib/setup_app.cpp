@@ -22,14 +22,12 @@ Status<std::string> setup_app(shell::AppHandle app) {
   }
 
   // 3. The window.
-  shell::WindowSettings settings{
-      .label = std::string(kMainWindowLabel),
-      .url = std::move(start_url).value(),
-      .title = config.productName(),
-      .inner_size = kMainInnerSize,
-      .min_inner_size = kMainMinInnerSize,
-      .background = kMainBackground,
-  };
+  shell::WindowSettings settings{.label = std::string(kMainWindowLabel),
+                                 .url = std::move(start_url).value()};
+  settings.title = config.productName();
+  settings.inner_size = kMainInnerSize;
+  settings.min_inner_size = kMainMinInnerSize;
+  settings.background = kMainBackground;
   // 4. The page script, top-level frame only.
   settings.initialization_scripts.emplace_back(kPageScript);
   // 5. The policies.

@@ -42,12 +42,12 @@ using NavigationHook = std::function<bool(const url::Url&)>;
 using NewWindowHook = std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures)>;
 
 struct WindowSettings {
-  std::string label;
-  url::Url url;
-  std::string title;
+  std::string label{};
+  url::Url url{};
+  std::string title{};
   Size inner_size{800, 600};
-  std::optional<Size> min_inner_size;
-  std::optional<Rgba> background;
+  std::optional<Size> min_inner_size{};
+  std::optional<Rgba> background{};
   bool resizable = true;
   bool minimizable = true;
   bool maximizable = true;
@@ -59,9 +59,9 @@ struct WindowSettings {
   bool transparent = false;
   bool devtools = false;
   // Run at document start in the top-level frame only, after the shell's own scripts.
-  std::vector<std::string> initialization_scripts;
-  NavigationHook on_navigation;
-  NewWindowHook on_new_window;
+  std::vector<std::string> initialization_scripts{};
+  NavigationHook on_navigation{};
+  NewWindowHook on_new_window{};
 };
 
 // A window together with its web view.

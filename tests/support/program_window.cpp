@@ -42,8 +42,12 @@ ProgramWindow::ProgramWindow() {
   if (!started) {
     throw std::runtime_error(started.error());
   }
-  // The start URL cannot load here; let that attempt end before a test loads its own page.
+  // The start URL cannot load here; let that attempt and the engine's error page that follows
+  // it end before a test loads its own page.
   wait_for_load(view(), std::chrono::seconds(10));
+  run_until([&] { return !webkit_web_view_is_loading(view()); }, std::chrono::seconds(10));
+  run_for(std::chrono::milliseconds(200));
+  run_until([&] { return !webkit_web_view_is_loading(view()); }, std::chrono::seconds(10));
 }
 
 ProgramWindow::~ProgramWindow() {
@@ -76,10 +80,11 @@ void ProgramWindow::make_home() {
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_DATA_HOME", data.c_str(), 1);
   setenv("XDG_CACHE_HOME", (home_ + "/.cache").c_str(), 1);
-  // Only our recorder may answer for these schemes.
-  setenv("XDG_DATA_DIRS", (home_ + "/no-system-data").c_str(), 1);
+  // The user's own mimeapps.list outranks the system's defaults.
   setenv("XDG_CONFIG_DIRS", (home_ + "/no-system-config").c_str(), 1);
   setenv("GSETTINGS_BACKEND", "memory", 1);
+  // Desktop portals have nothing to serve in a test session and only slow it down.
+  setenv("GDK_DEBUG", "no-portals", 1);
 }
 
 WebKitWebView* ProgramWindow::view() {

@@ -6,7 +6,11 @@
 
 #include "commands/home_folder.hpp"
 #include "shell/gtk/app_menu.hpp"
+#if __has_include("shell/gtk/file_reveal.hpp")
 #include "shell/gtk/file_reveal.hpp"
+#else
+namespace vornik::shell::gtk { inline void reveal_in_file_manager(const std::string&) {} }
+#endif
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 
@@ -96,6 +100,8 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
   install_app_menu(GTK_APPLICATION(application),
                    AboutInfo{config.productName(), config.version(), config.identifier()});
   gtk_window_set_default_icon_name(config.identifier().c_str());
+  // The window is as dark as the service; light chrome around it would glare.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   // The loop is ready: run the set-up step before any other event is handled.
   shell->run_setup();
 }

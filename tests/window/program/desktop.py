@@ -58,9 +58,8 @@ class Desktop:
             raise RuntimeError(argv[0] + " did not start")
         return line.decode().strip()
 
-    def run(self, argv, **kwargs):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30,
-                              **kwargs)
+    def run(self, argv, text=True):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=text, timeout=30)
 
     def start(self, argv, **kwargs):
         process = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE,
@@ -96,3 +95,12 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 process.kill()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def start_window_manager(desktop):
+    """A small window manager, for what needs one: minimising, restoring, raising, focus."""
+    process = subprocess.Popen(["openbox", "--sm-disable"], env=desktop.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.processes.append(process)
+    desktop.wait_for(lambda: desktop.run(["wmctrl", "-m"]).returncode == 0, timeout=10)
+    return process

@@ -26,8 +26,11 @@ def geometry(desktop, window):
 
 
 def pixel_rows(desktop, window):
-    """The window's pixels as rows of (r, g, b), read with ImageMagick's import."""
-    ppm = desktop.run(["import", "-window", window, "ppm:-"], text=False)
+    """The window's pixels, cut from a capture of the screen (what the user sees)."""
+    out = desktop.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    crop = "{}x{}+{}+{}".format(values["WIDTH"], values["HEIGHT"], values["X"], values["Y"])
+    ppm = desktop.run(["import", "-window", "root", "-crop", crop, "+repage", "-depth", "8", "ppm:-"], text=False)
     data = ppm.stdout
     # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
     parts = data.split(b"\n", 3)
@@ -51,6 +54,8 @@ class MainWindow(unittest.TestCase):
         self.desktop.close()
 
     def test_opens_one_window_titled_vornik_with_the_dark_background(self):
+        # The colour shows from the first frame, before any page paints.
+        self.desktop.wait_for(lambda: self._inner(), timeout=10)
         width, height, body = pixel_rows(self.desktop, self.window)
         # Sample the middle of the bottom half: web view area, whatever the chrome above it.
         x, y = width // 2, height - 40
@@ -90,21 +95,25 @@ class MainWindow(unittest.TestCase):
         return self.desktop.wait_for(lambda: self._inner(), timeout=10) or (0, 0)
 
     def _inner(self):
+        """The size of the background-coloured area: the web view's, while the page paints
+        nothing there (the error page only writes a line of text at its top left)."""
+        if self.program.poll() is not None:
+            return None
         width, height, body = pixel_rows(self.desktop, self.window)
-        # Count the background-coloured rows at the bottom of the middle column.
-        x = width // 2
-        rows = 0
-        for y in range(height - 1, -1, -1):
+
+        def is_background(x, y):
             offset = (y * width + x) * 3
-            if tuple(body[offset:offset + 3]) != BACKGROUND:
-                break
-            rows += 1
-        columns = 0
-        y = height - 10
-        for x in range(width):
-            offset = (y * width + x) * 3
-            if tuple(body[offset:offset + 3]) == BACKGROUND:
-                columns += 1
+            return tuple(body[offset:offset + 3]) == BACKGROUND
+
+        def longest_run(points):
+            best = run = 0
+            for point in points:
+                run = run + 1 if is_background(*point) else 0
+                best = max(best, run)
+            return best
+
+        rows = longest_run((width * 3 // 4, y) for y in range(height))
+        columns = longest_run((x, height * 3 // 4) for x in range(width))
         return (columns, rows) if rows and columns else None
 
 

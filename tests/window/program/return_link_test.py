@@ -1,0 +1,64 @@
+"""A second start of the real program with a return link hands it to the running one: the
+minimised window comes back and is raised, the second process ends at once with status 0, and
+no second window appears."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import Desktop, start_window_manager  # noqa: E402
+
+BINARY = os.environ["VORNIK_BINARY"]
+LINK = "vornikapp://gcal?ok=1&msg=Calendar+connected"
+
+
+def window_state(desktop, window):
+    out = desktop.run(["xprop", "-id", window, "_NET_WM_STATE", "WM_STATE"]).stdout
+    return out
+
+
+class ReturnLinkFromASecondStart(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        start_window_manager(self.desktop)
+        self.program = self.desktop.start([BINARY])
+        self.window = self.desktop.wait_for(
+            lambda: (self.desktop.windows_named("Vornik", self.program.pid) or [None])[0])
+        self.assertIsNotNone(self.window, "no window titled Vornik appeared")
+
+    def tearDown(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.desktop.close()
+
+    def test_minimised_window_is_restored_and_raised(self):
+        self.desktop.run(["xdotool", "windowminimize", "--sync", self.window])
+        self.assertTrue(self.desktop.wait_for(
+            lambda: "_NET_WM_STATE_HIDDEN" in window_state(self.desktop, self.window), timeout=10))
+
+        started = time.monotonic()
+        second = self.desktop.run([BINARY, LINK])
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertLess(time.monotonic() - started, 10)
+
+        self.assertTrue(self.desktop.wait_for(
+            lambda: "_NET_WM_STATE_HIDDEN" not in window_state(self.desktop, self.window),
+            timeout=10), "the window stayed minimised")
+        active = self.desktop.wait_for(
+            lambda: self.desktop.run(["xdotool", "getactivewindow"]).stdout.strip() == self.window,
+            timeout=10)
+        self.assertTrue(active, "the window was not raised and focused")
+        self.assertEqual(len(self.desktop.windows_named("Vornik")), 1)
+        self.assertIsNone(self.program.poll())
+
+    def test_plain_second_start_brings_the_window_forward_and_ends(self):
+        second = self.desktop.run([BINARY])
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertEqual(len(self.desktop.windows_named("Vornik")), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
