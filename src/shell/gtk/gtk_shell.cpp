@@ -6,11 +6,7 @@
 
 #include "commands/home_folder.hpp"
 #include "shell/gtk/app_menu.hpp"
-#if __has_include("shell/gtk/file_reveal.hpp")
 #include "shell/gtk/file_reveal.hpp"
-#else
-namespace vornik::shell::gtk { inline void reveal_in_file_manager(const std::string&) {} }
-#endif
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 
