@@ -152,9 +152,9 @@ TEST(AccessTable, ChecksEachCallByWindowAndPage) {
 
 TEST(AccessTable, RefusesEveryOtherNameWithTheNameAsSent) {
   const char* names[] = {
-      "Open_External",     "OPEN_EXTERNAL",      "save_download ",  " save_download",
-      "open_external\n",   "open-external",      "open_externals",  "open_externa",
-      "app|open_external", "shell:window_close", "core:event|emit", "",
+      "Open_External",     "OPEN_EXTERNAL",      "save_download ",        " save_download",
+      "open_external\n",   "open-external",      "open_externals",        "open_externa",
+      "app|open_external", "shell:window_close", "internal:close_window", "",
       "Command",
   };
   for (const std::string name : names) {
