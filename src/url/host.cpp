@@ -88,7 +88,9 @@ bool has_ace_label(std::string_view domain) {
 
 std::optional<std::string> icu_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr)
+  // ICU takes 32-bit lengths; no real domain comes anywhere near this.
+  constexpr std::size_t kMaxLength = 1 << 24;
+  if (idna == nullptr || domain.size() > kMaxLength)
     return std::nullopt;
   std::string out(domain.size() * 2 + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
