@@ -25,6 +25,16 @@ std::string ok_json(const std::string& value_json) {
   return "{\"ok\":true,\"value\":" + value_json + "}";
 }
 
+// A JSON string literal of a plain text (no characters that need escaping).
+std::string json_text(const std::string& text) {
+  std::string json;
+  json.reserve(text.size() + 2);
+  json.push_back('"');
+  json.append(text);
+  json.push_back('"');
+  return json;
+}
+
 std::string refused_json(const std::string& text) {
   return "{\"ok\":false,\"value\":\"" + text + "\"}";
 }
@@ -65,7 +75,7 @@ TEST_P(RefusedPages, CallsAreRefusedWithTheNameAsSent) {
   url.replace(at, 4, host);
   ASSERT_TRUE(program.load_html("<p>page</p>", url));
   auto location = evaluate_json(program.view(), "return location.href;");
-  ASSERT_EQ(location, "\"" + url + "\"");
+  ASSERT_EQ(location, json_text(url));
   for (std::string name : {"open_external", "Open_External", "plugin:opener|open_url",
                            "save_download "}) {
     auto reply = evaluate_json(
@@ -210,7 +220,7 @@ TEST_F(Bridge, NavigationToAnotherHostIsRefusedAndHandedOut) {
   EXPECT_EQ(program.handed_out()[0], "https://elsewhere.test/page?q=1");
   run_for(std::chrono::milliseconds(300));
   EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
-            "\"" + program.primary_url("/start") + "\"");
+            json_text(program.primary_url("/start")));
 }
 
 TEST_F(Bridge, FrameOfAnotherHostIsRefusedAndHandedOut) {
@@ -237,7 +247,7 @@ TEST_F(Bridge, SameHostBlankTargetLinkDoesNothing) {
   run_for(std::chrono::milliseconds(800));
   EXPECT_TRUE(program.handed_out().empty());
   EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
-            "\"" + program.primary_url("/here") + "\"");
+            json_text(program.primary_url("/here")));
   EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 1u);
 }
 
