@@ -26,7 +26,8 @@ GROUPS = {
     "deep_link": deep_link,
     "harness": harness_self_test,
 }
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
 
 
 def parse(argv):
@@ -74,15 +75,19 @@ def run_groups(base, options):
 
 
 def main():
-    base, argv = namespace.split_inside_flag(sys.argv[1:])
+    keep, argv = namespace.split_inside_flag(sys.argv[1:])
     options = parse(argv)
-    if base is None:
+    if keep is None:
         namespace.skip_unless_root("the end-to-end suite")
         if not os.access(options.binary, os.X_OK):
             print(f"FAIL: {options.binary} is not an executable program", flush=True)
             return 1
-        return namespace.run_inside(os.path.abspath(__file__), argv)
-    return run_groups(base, options)
+        keep = [HERE, os.path.dirname(os.path.abspath(options.binary))]
+        if options.keep_logs:
+            os.makedirs(options.keep_logs, exist_ok=True)
+            keep.append(options.keep_logs)
+        return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+    return run_groups(namespace.enter(keep), options)
 
 
 if __name__ == "__main__":

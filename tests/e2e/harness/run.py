@@ -22,7 +22,6 @@ class Run:
         self.primary = primary
         self.alternate = alternate
         self.other = OTHER_HOST
-        namespace.prepare(base)
         hosts = [primary, alternate, OTHER_HOST]
         namespace.point_hosts_at_loopback(base, hosts)
         ca, cert, key = tls.make_certificates(os.path.join(base, "tls"), hosts)
