@@ -6,6 +6,7 @@
 #include <string>
 
 #include "url/host.hpp"
+#include "url/parser_steps.hpp"
 #include "url/percent_encode.hpp"
 #include "url/url_record.hpp"
 
@@ -36,113 +37,6 @@ enum class State {
 };
 
 constexpr int kEof = -1;
-
-bool is_alpha(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-char lower(int c) {
-  return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 0x20 : c);
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return true;
-}
-
-// https://url.spec.whatwg.org/#single-dot-path-segment
-bool is_single_dot(std::string_view s) {
-  return s == "." || iequals(s, "%2e");
-}
-
-// https://url.spec.whatwg.org/#double-dot-path-segment
-bool is_double_dot(std::string_view s) {
-  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
-}
-
-// https://url.spec.whatwg.org/#windows-drive-letter
-bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
-}
-
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_alpha(s[0]) && s[1] == ':';
-}
-
-// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
-bool starts_with_windows_drive_letter(std::string_view s) {
-  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2)))
-    return false;
-  if (s.size() == 2)
-    return true;
-  const char c = s[2];
-  return c == '/' || c == '\\' || c == '?' || c == '#';
-}
-
-// The first segment of a serialized path ("" when the path is empty).
-std::string_view first_segment(std::string_view path) {
-  if (path.empty())
-    return {};
-  const std::size_t end = path.find('/', 1);
-  return path.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
-}
-
-bool has_single_segment(std::string_view path) {
-  return !path.empty() && path.find('/', 1) == std::string_view::npos;
-}
-
-// https://url.spec.whatwg.org/#shorten-a-urls-path
-void shorten_path(UrlRecord& url) {
-  if (url.scheme == "file" && has_single_segment(url.path) &&
-      is_normalized_windows_drive_letter(first_segment(url.path))) {
-    return;
-  }
-  const std::size_t last = url.path.rfind('/');
-  if (last != std::string::npos)
-    url.path.erase(last);
-}
-
-bool is_c0_or_space(unsigned char c) {
-  return c <= 0x20;
-}
-
-// Removes leading and trailing C0 controls and spaces, and every ASCII tab or newline. Input that
-// is not UTF-8 is read the way a UTF-16 string would carry it: with U+FFFD for each bad sequence.
-std::string_view preprocess(std::string_view input, std::string& storage) {
-  while (!input.empty() && is_c0_or_space(static_cast<unsigned char>(input.front()))) {
-    input.remove_prefix(1);
-  }
-  while (!input.empty() && is_c0_or_space(static_cast<unsigned char>(input.back()))) {
-    input.remove_suffix(1);
-  }
-  bool needs_copy = false;
-  bool ascii = true;
-  for (char c : input) {
-    if (c == '\t' || c == '\n' || c == '\r')
-      needs_copy = true;
-    if (static_cast<unsigned char>(c) >= 0x80)
-      ascii = false;
-  }
-  const bool valid = ascii || is_valid_utf8(input);
-  if (!needs_copy && valid)
-    return input;
-  storage.clear();
-  storage.reserve(input.size());
-  for (char c : input) {
-    if (c != '\t' && c != '\n' && c != '\r')
-      storage.push_back(c);
-  }
-  if (!valid)
-    storage = replace_invalid_utf8(storage);
-  return storage;
-}
 
 class Parser {
  public:

@@ -1,40 +1,18 @@
 #include "url/pattern_canonicalize.hpp"
 
 #include "url/host.hpp"
+#include "url/parser_steps.hpp"
 #include "url/percent_encode.hpp"
 #include "url/url_record.hpp"
 
 namespace vornik::url::detail {
 namespace {
 
-bool is_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-}
-
 std::string encode(std::string_view value, EncodeSet set) {
   std::string out;
   out.reserve(value.size());
   append_percent_encoded(out, value, set);
   return out;
-}
-
-bool is_single_dot(std::string_view s) {
-  return s == "." || s == "%2e" || s == "%2E";
-}
-
-bool is_double_dot(std::string_view s) {
-  if (s.size() < 2 || s.size() > 6)
-    return false;
-  std::string l;
-  for (char c : s)
-    l.push_back(lower(c));
-  return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
 // The path state of the basic URL parser with a state override, for a URL that is not special,
