@@ -3,12 +3,15 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <memory>
+#include <new>
 
 #include "commands/base64.hpp"
 #include "commands/download_paths.hpp"
 #include "commands/download_writing.hpp"
 #include "commands/file_names.hpp"
+#include "commands/os_error.hpp"
 #include "commands/utf8.hpp"
 
 namespace vornik {
@@ -25,14 +28,28 @@ std::optional<std::string> canonical_path(const std::string& path) {
   return std::string(resolved.get());
 }
 
+// No size is refused, so a text too large for the memory left is answered like any other
+// failure of the system rather than ending the program.
+Result<ByteBuffer, std::string> decode(std::string_view data) {
+  try {
+    auto bytes = decode_base64(data);
+    if (!bytes) {
+      return fail(describe(bytes.error()));
+    }
+    return std::move(bytes).value();
+  } catch (const std::bad_alloc&) {
+    return fail(os_error_text(ENOMEM));
+  }
+}
+
 }  // namespace
 
 Result<std::string, std::string> save_download(const shell::AppHandle& app, std::string_view name,
                                                std::string_view data) {
   // The content first: a page with bad data hears about its data, whatever else is wrong.
-  auto bytes = decode_base64(data);
+  auto bytes = decode(data);
   if (!bytes) {
-    return fail(describe(bytes.error()));
+    return fail(std::move(bytes).error());
   }
 
   const std::optional<std::string> home = app.services().home_dir();

@@ -7,12 +7,14 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "commands/download_saving.hpp"
@@ -149,6 +151,32 @@ TEST_F(SystemErrors, FullDiskLeavesThePartlyWrittenFile) {
   });
   SKIP_IF_MARKED(out);
   EXPECT_EQ(out, "error: No space left on device (os error 28) | left: 1");
+}
+
+// No size is refused up front; content that does not fit in the memory left is answered, not
+// fatal.
+TEST_F(SystemErrors, ContentLargerThanTheMemoryLeft) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than this test leaves";
+#endif
+#endif
+  const std::string data(std::size_t{64} << 20, 'A');
+  const std::string out = in_child([&] {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                         (rlim_t{16} << 20);
+    const rlimit address_space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &address_space) != 0) {
+      return std::string(skip_mark) + "setrlimit: " + std::strerror(errno);
+    }
+    return outcome("big.bin", data);
+  });
+  SKIP_IF_MARKED(out);
+  EXPECT_EQ(out, "error: Cannot allocate memory (os error 12)");
+  EXPECT_TRUE(home.entries().empty());
 }
 
 }  // namespace
