@@ -1,6 +1,7 @@
 #include "commands/base64.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -60,6 +61,8 @@ constexpr auto share3 = make_shares<3>();
 inline std::uint32_t group_word(const unsigned char* in) {
   return share0[in[0]] | share1[in[1]] | share2[in[2]] | share3[in[3]];
 }
+
+static_assert(std::endian::native == std::endian::little, "the shares assume little-endian words");
 
 inline void store_word(std::uint8_t* out, std::uint32_t word) {
   std::memcpy(out, &word, 4);
