@@ -67,6 +67,12 @@ class UrlBuilder {
       url.fragment_start_ = out.size();
       out += *record.fragment;
     }
+    if (record.scheme == "blob") {
+      // The origin of the URL that the path names, when that is an HTTP(S) URL.
+      auto inner = parse(url.pathname());
+      const bool web = inner.ok() && (inner->scheme() == "http" || inner->scheme() == "https");
+      url.blob_origin_ = web ? inner->origin() : "null";
+    }
     return url;
   }
 
@@ -140,14 +146,8 @@ bool Url::is_special() const {
 // https://url.spec.whatwg.org/#concept-url-origin
 std::string Url::origin() const {
   const std::string_view s = scheme();
-  if (s == "blob") {
-    // The origin of the URL that the path names, when that is an HTTP(S) URL.
-    auto inner = parse(pathname());
-    if (inner.ok() && (inner->scheme() == "http" || inner->scheme() == "https")) {
-      return inner->origin();
-    }
-    return "null";
-  }
+  if (s == "blob")
+    return blob_origin_;
   if (s == "ftp" || s == "http" || s == "https" || s == "ws" || s == "wss") {
     std::string out(s);
     out += "://";

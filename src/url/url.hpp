@@ -57,15 +57,17 @@ class Url {
 
   // Every component is a slice of href_, so nothing is parsed twice.
   std::string href_;
-  std::size_t scheme_end_ = 0;                   // index of ':'
+  std::size_t scheme_end_ = 0;  // index of ':'
   std::size_t username_start_ = 0, username_end_ = 0;
   std::size_t password_start_ = 0, password_end_ = 0;
   std::size_t host_start_ = npos, host_end_ = npos;
   std::size_t path_start_ = 0, path_end_ = 0;
-  std::size_t query_start_ = npos;               // index after '?', npos when null
-  std::size_t fragment_start_ = npos;            // index after '#', npos when null
+  std::size_t query_start_ = npos;     // index after '?', npos when null
+  std::size_t fragment_start_ = npos;  // index after '#', npos when null
   std::optional<std::uint16_t> port_;
   bool opaque_path_ = false;
+  // For a blob: URL, the origin of the URL its path names, worked out once when parsing.
+  std::string blob_origin_;
 };
 
 // The basic URL parser without a state override, optionally against a base URL.
