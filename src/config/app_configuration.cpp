@@ -19,10 +19,9 @@ AppConfiguration AppConfiguration::with_hosts(std::string primary, std::string a
   config.alternate_service_host_ = std::move(alternate);
   config.build_ = BuildSettings{"../dist", std::nullopt};
   config.app_ = AppSettings{{}, SecuritySettings{std::nullopt, false}};
-  config.bundle_ = BundleSettings{
-      {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-       "icons/icon.ico"},
-      MacOSBundleSettings{VORNIK_MINIMUM_MACOS}};
+  config.bundle_ = BundleSettings{{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                   "icons/icon.icns", "icons/icon.ico"},
+                                  MacOSBundleSettings{VORNIK_MINIMUM_MACOS}};
   nlohmann::json schemes = nlohmann::json::array({VORNIK_URL_SCHEME});
   nlohmann::json desktop = nlohmann::json::object({{"schemes", schemes}});
   nlohmann::json deep_link = nlohmann::json::object({{"desktop", desktop}});
@@ -57,7 +56,9 @@ std::vector<std::string> AppConfiguration::deepLinkSchemes() const {
   return schemes;
 }
 
-std::string AppConfiguration::startUrl() const { return "https://" + primary_service_host_ + "/"; }
+std::string AppConfiguration::startUrl() const {
+  return "https://" + primary_service_host_ + "/";
+}
 
 std::array<std::string, 2> AppConfiguration::inAppHosts() const {
   return {primary_service_host_, alternate_service_host_};

@@ -62,8 +62,8 @@ void assemble_app(shell::Assembly& assembly) {
 int start_app(shell::Assembly& assembly) {
   assemble_app(assembly);
 
-  auto built = build_context_on_worker(
-      [] { return build_app_context(AppConfiguration::compiled_in()); });
+  auto built =
+      build_context_on_worker([] { return build_app_context(AppConfiguration::compiled_in()); });
   if (!built) {
     print_line(built.error());
     return texts::kFatalStatus;

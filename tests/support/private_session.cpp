@@ -102,6 +102,8 @@ void start_private_session_bus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", bus_address().c_str(), 1);
 }
 
-const std::string& private_bus_address() { return bus_address(); }
+const std::string& private_bus_address() {
+  return bus_address();
+}
 
 }  // namespace vornik::testing

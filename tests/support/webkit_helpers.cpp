@@ -21,13 +21,13 @@ void run_for(std::chrono::milliseconds duration) {
 
 bool wait_for_load(WebKitWebView* view, std::chrono::milliseconds timeout) {
   bool finished = false;
-  gulong id = g_signal_connect(view, "load-changed",
-                               G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                                 if (event == WEBKIT_LOAD_FINISHED) {
-                                   *static_cast<bool*>(data) = true;
-                                 }
-                               }),
-                               &finished);
+  gulong id = g_signal_connect(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED) {
+          *static_cast<bool*>(data) = true;
+        }
+      }),
+      &finished);
   bool ok = run_until([&] { return finished; }, timeout);
   g_signal_handler_disconnect(view, id);
   return ok;
@@ -50,9 +50,8 @@ std::optional<std::string> evaluate_json(WebKitWebView* view, const std::string&
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* state = static_cast<Evaluation*>(data);
         GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
-                                                                  &error);
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
         if (value != nullptr) {
           if (jsc_value_is_string(value)) {
             char* text = jsc_value_to_string(value);

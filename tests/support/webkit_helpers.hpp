@@ -25,7 +25,8 @@ bool wait_for_load(WebKitWebView* view,
 
 // Evaluates a script in the page's world and gives its result as JSON text
 // (JSON.stringify of the value), or nothing when it threw or timed out. A promise is awaited.
-std::optional<std::string> evaluate_json(WebKitWebView* view, const std::string& script,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+std::optional<std::string> evaluate_json(
+    WebKitWebView* view, const std::string& script,
+    std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace vornik::testing

@@ -1,7 +1,7 @@
 // main() of the WebKit tests: each test process gets its own X server and session bus.
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "support/private_session.hpp"
 

@@ -54,8 +54,9 @@ struct AboutData {
 
 void install_app_menu(GtkApplication* application, const AboutInfo& about) {
   auto* about_data = new AboutData{about};
-  g_object_set_data_full(G_OBJECT(application), "vornik-about", about_data,
-                         +[](gpointer data) { delete static_cast<AboutData*>(data); });
+  g_object_set_data_full(
+      G_OBJECT(application), "vornik-about", about_data,
+      +[](gpointer data) { delete static_cast<AboutData*>(data); });
 
   static const GActionEntry kEntries[] = {
       {"about",
@@ -65,29 +66,64 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
                                "version", data->info.version.c_str(), "logo-icon-name",
                                data->info.icon_name.c_str(), nullptr);
        },
-       nullptr, nullptr, nullptr, {}},
-      {"quit", +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
-       nullptr, nullptr, nullptr, {}},
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"quit",
+       +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"close-window",
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
            gtk_window_close(window);
          }
        },
-       nullptr, nullptr, nullptr, {}},
-      {"undo", +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_UNDO); },
-       nullptr, nullptr, nullptr, {}},
-      {"redo", +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_REDO); },
-       nullptr, nullptr, nullptr, {}},
-      {"cut", +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_CUT); },
-       nullptr, nullptr, nullptr, {}},
-      {"copy", +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_COPY); },
-       nullptr, nullptr, nullptr, {}},
-      {"paste", +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_PASTE); },
-       nullptr, nullptr, nullptr, {}},
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"undo",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_UNDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"redo",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_REDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"cut",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_CUT); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"copy",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_COPY); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"paste",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_PASTE); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"select-all",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_SELECT_ALL); },
-       nullptr, nullptr, nullptr, {}},
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         editing(app, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"fullscreen",
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
@@ -98,14 +134,20 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
            }
          }
        },
-       nullptr, nullptr, nullptr, {}},
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"minimize",
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
            gtk_window_minimize(window);
          }
        },
-       nullptr, nullptr, nullptr, {}},
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"zoom",
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
@@ -116,7 +158,10 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
            }
          }
        },
-       nullptr, nullptr, nullptr, {}},
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(application), kEntries, G_N_ELEMENTS(kEntries),
                                   application);

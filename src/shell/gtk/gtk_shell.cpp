@@ -178,7 +178,9 @@ void GtkShell::reveal_file(const std::string& canonical_path) {
   reveal_in_file_manager(canonical_path);
 }
 
-std::optional<std::string> GtkShell::home_dir() { return find_home_folder(); }
+std::optional<std::string> GtkShell::home_dir() {
+  return find_home_folder();
+}
 
 Status<std::string> GtkShell::create_window(WindowSettings settings) {
   if (application_ == nullptr) {
@@ -189,8 +191,12 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
   }
   make_engine();
   std::string label = settings.label;
-  WebViewEnvironment environment{application_, web_context_, network_session_, &bridge_,
-                                 parts_.opener_link_listener, context_.config.identifier()};
+  WebViewEnvironment environment{application_,
+                                 web_context_,
+                                 network_session_,
+                                 &bridge_,
+                                 parts_.opener_link_listener,
+                                 context_.config.identifier()};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

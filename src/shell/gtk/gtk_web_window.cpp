@@ -12,15 +12,14 @@ namespace {
 
 GdkRGBA to_gdk(const Rgba& colour) {
   return GdkRGBA{static_cast<float>(colour.red / 255.0), static_cast<float>(colour.green / 255.0),
-                 static_cast<float>(colour.blue / 255.0),
-                 static_cast<float>(colour.alpha / 255.0)};
+                 static_cast<float>(colour.blue / 255.0), static_cast<float>(colour.alpha / 255.0)};
 }
 
 void add_page_script(WebKitUserContentManager* content, std::string_view source) {
   std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(
-      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -74,7 +73,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
     : settings_(std::move(settings)), on_destroyed_(std::move(on_destroyed)) {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
-  environment.bridge->install(content.get(), settings_.label);
+  environment.bridge->install(content.get(), settings_.label, environment.web_context);
   if (environment.opener_link_listener) {
     add_page_script(content.get(), kOpenerListenerScript);
   }
@@ -119,9 +118,9 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
   gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
-  gtk_widget_add_tick_callback(GTK_WIDGET(view_), fix_inner_size,
-                               new InnerSizeFix{window_, settings_.inner_size, 3},
-                               +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
+  gtk_widget_add_tick_callback(
+      GTK_WIDGET(view_), fix_inner_size, new InnerSizeFix{window_, settings_.inner_size, 3},
+      +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
   webkit_web_view_load_uri(view_, settings_.url.href().c_str());
@@ -225,7 +224,8 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
 }
 
 bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
   WebKitURIRequest* request =
       action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;

@@ -18,8 +18,8 @@ TEST(AppConfiguration, IdentityAndShellSettings) {
   EXPECT_FALSE(config.app().security.csp.has_value());
   EXPECT_FALSE(config.app().security.freezePrototype);
   EXPECT_THAT(config.bundle().icon,
-              ::testing::ElementsAre("icons/32x32.png", "icons/128x128.png",
-                                     "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"));
+              ::testing::ElementsAre("icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                     "icons/icon.icns", "icons/icon.ico"));
   EXPECT_EQ(config.bundle().macOS.minimumSystemVersion, "10.13");
 
   const PackageInfo package = package_info();

@@ -29,7 +29,8 @@ class FakeAssembly : public shell::Assembly {
     steps.push_back("setup");
     setup = std::move(step);
   }
-  Result<std::unique_ptr<shell::BuiltShell>, std::string> build(const AppContext& context) override {
+  Result<std::unique_ptr<shell::BuiltShell>, std::string> build(
+      const AppContext& context) override {
     steps.push_back("build");
     if (build_error) {
       return fail(*build_error);

@@ -76,10 +76,10 @@ TEST_P(RefusedPages, CallsAreRefusedWithTheNameAsSent) {
   ASSERT_TRUE(program.load_html("<p>page</p>", url));
   auto location = evaluate_json(program.view(), "return location.href;");
   ASSERT_EQ(location, json_text(url));
-  for (std::string name : {"open_external", "Open_External", "plugin:opener|open_url",
-                           "save_download "}) {
-    auto reply = evaluate_json(
-        program.view(), settle("__SHELL_INTERNALS__.invoke('" + name + "', {url: 'https://x.test/'})"));
+  for (std::string name :
+       {"open_external", "Open_External", "plugin:opener|open_url", "save_download "}) {
+    auto reply = evaluate_json(program.view(), settle("__SHELL_INTERNALS__.invoke('" + name +
+                                                      "', {url: 'https://x.test/'})"));
     EXPECT_EQ(reply, refused_json("Command " + name + " not allowed by ACL")) << name;
   }
   run_for(std::chrono::milliseconds(300));
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(NotAServicePage, RefusedPages,
 TEST_F(Bridge, UnknownNamesFromAServicePageAreRefusedBeforeDispatch) {
   ASSERT_TRUE(program.load_html("<p>service</p>", program.primary_url()));
   for (std::string name : {"Open_External", "save_download ", "url_opener_open", "", "x"}) {
-    auto reply = evaluate_json(program.view(),
-                               settle("__SHELL_INTERNALS__.invoke('" + name + "', {})"));
+    auto reply =
+        evaluate_json(program.view(), settle("__SHELL_INTERNALS__.invoke('" + name + "', {})"));
     EXPECT_EQ(reply, refused_json("Command " + name + " not allowed by ACL")) << name;
   }
 }
@@ -184,15 +184,17 @@ TEST_F(Bridge, CrossOriginFrameCannotReachTheNativeSide) {
       escaped += c;
     }
   }
-  std::string html = "<script>window.reports = []; addEventListener('message', e => reports.push(e.data));"
-         "</script><iframe src=\"data:text/html," +
-         escaped + "\"></iframe>";
+  std::string html =
+      "<script>window.reports = []; addEventListener('message', e => reports.push(e.data));"
+      "</script><iframe src=\"data:text/html," +
+      escaped + "\"></iframe>";
   ASSERT_TRUE(program.load_html(html, program.primary_url()));
   auto reports = evaluate_json(program.view(), R"(
       for (let i = 0; i < 100 && reports.length == 0; i++) await new Promise(r => setTimeout(r, 50));
       return reports;)");
   ASSERT_TRUE(reports);
-  EXPECT_EQ(*reports, R"(["{\"bridge\":\"undefined\",\"handlers\":\"undefined\",\"reached\":false}"])");
+  EXPECT_EQ(*reports,
+            R"(["{\"bridge\":\"undefined\",\"handlers\":\"undefined\",\"reached\":false}"])");
   run_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(program.handed_out().empty());
 }
@@ -241,8 +243,8 @@ TEST_F(Bridge, WindowOpenForTheServiceHostOpensNoWindowAndIsHandedOut) {
 }
 
 TEST_F(Bridge, SameHostBlankTargetLinkDoesNothing) {
-  ASSERT_TRUE(program.load_html(
-      "<a id=l target=_blank href=\"/other\">same host</a>", program.primary_url("/here")));
+  ASSERT_TRUE(program.load_html("<a id=l target=_blank href=\"/other\">same host</a>",
+                                program.primary_url("/here")));
   evaluate_json(program.view(), "document.getElementById('l').click(); return 0;");
   run_for(std::chrono::milliseconds(800));
   EXPECT_TRUE(program.handed_out().empty());
