@@ -6,8 +6,9 @@
 //
 // Supported: constructor strings and init dictionaries (with or without a base URL) whose every
 // component, once parsed by the standard's pattern parser, is fixed text, a lone "*", or fixed
-// text followed by one "*" at its end. Named groups, regular expressions, modifiers, other
-// wildcards and the ignoreCase option are refused with an error that names the component.
+// text followed by one "*" at its end. Named groups, regular expressions, modifiers and other
+// wildcards are refused with an error that names the component; the constructor's options
+// (ignoreCase) are not offered.
 
 #include <array>
 #include <optional>
