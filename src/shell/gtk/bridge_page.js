@@ -48,21 +48,52 @@
     return toBase64(chunks.join(''));
   }
 
+  // Strings this long travel beside the JSON as parts, and byte payloads this long travel raw:
+  // escaping and parsing them would cost more than the whole trip.
+  var LONG = 0x40000;
+
+  function pullLong(parts) {
+    return function (key, value) {
+      if (typeof value === 'string' && value.length >= LONG) {
+        parts.push(value);
+        var marker = {};
+        marker['@PART_KEY@'] = parts.length - 1;
+        return marker;
+      }
+      return value;
+    };
+  }
+
+  // Only the bytes themselves: a view's whole buffer would be copied to the relay.
+  function exactBytes(args) {
+    var bytes = args instanceof NativeArrayBuffer
+      ? new NativeUint8Array(args)
+      : new NativeUint8Array(args.buffer, args.byteOffset, args.byteLength);
+    return bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+  }
+
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
-      var call = { id: next++, cmd: String(command), args: null, bytes: null };
+      var call = { id: next++, cmd: String(command), args: null, bytes: null, parts: 0 };
+      var parts = [];
       try {
         if (args instanceof NativeArrayBuffer || isView(args)) {
-          call.bytes = bytesOf(args);
+          var length = args.byteLength;
+          call.bytes = length >= LONG ? exactBytes(args) : bytesOf(args);
         } else {
-          var text = args === undefined ? undefined : stringify(args);
+          var text = args === undefined ? undefined : stringify(args, pullLong(parts));
           call.args = text === undefined ? '{}' : text;
+          call.parts = parts.length;
         }
       } catch (error) {
         reject(String(error && error.message ? error.message : error));
         return;
       }
       pending.set(call.id, { resolve: resolve, reject: reject });
+      // A string crosses to the relay's world as it is; an object would be copied.
+      for (var i = 0; i < parts.length; i++) {
+        dispatch.call(doc, new Custom('@PART_EVENT@', { detail: parts[i] }));
+      }
       dispatch.call(doc, new Custom('@CALL_EVENT@', { detail: call }));
     });
   }
