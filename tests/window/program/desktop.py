@@ -104,3 +104,24 @@ def start_window_manager(desktop):
     desktop.processes.append(process)
     desktop.wait_for(lambda: desktop.run(["wmctrl", "-m"]).returncode == 0, timeout=10)
     return process
+
+
+class ProgramTestCase:
+    """A mixin for unittest cases that run the program once per test in a fresh desktop."""
+
+    window_manager = False
+
+    def setUp(self):
+        self.desktop = Desktop()
+        if self.window_manager:
+            start_window_manager(self.desktop)
+        self.program = self.desktop.start([os.environ["VORNIK_BINARY"]])
+        self.window = self.desktop.wait_for(
+            lambda: (self.desktop.windows_named("Vornik", self.program.pid) or [None])[0])
+        self.assertIsNotNone(self.window, "no window titled Vornik appeared")
+
+    def tearDown(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.desktop.close()

@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import Desktop, start_window_manager  # noqa: E402
+from desktop import ProgramTestCase  # noqa: E402
 
 BINARY = os.environ["VORNIK_BINARY"]
 LINK = "vornikapp://gcal?ok=1&msg=Calendar+connected"
@@ -19,20 +19,8 @@ def window_state(desktop, window):
     return out
 
 
-class ReturnLinkFromASecondStart(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        start_window_manager(self.desktop)
-        self.program = self.desktop.start([BINARY])
-        self.window = self.desktop.wait_for(
-            lambda: (self.desktop.windows_named("Vornik", self.program.pid) or [None])[0])
-        self.assertIsNotNone(self.window, "no window titled Vornik appeared")
-
-    def tearDown(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        self.desktop.close()
+class ReturnLinkFromASecondStart(ProgramTestCase, unittest.TestCase):
+    window_manager = True
 
     def test_minimised_window_is_restored_and_raised(self):
         self.desktop.run(["xdotool", "windowminimize", "--sync", self.window])

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import Desktop  # noqa: E402
+from desktop import ProgramTestCase  # noqa: E402
 
 BINARY = os.environ["VORNIK_BINARY"]
 INNER = (1280, 840)
@@ -39,20 +39,7 @@ def pixel_rows(desktop, window):
     return width, height, body
 
 
-class MainWindow(unittest.TestCase):
-    def setUp(self):
-        self.desktop = Desktop()
-        self.program = self.desktop.start([BINARY])
-        self.window = self.desktop.wait_for(
-            lambda: (self.desktop.windows_named("Vornik", self.program.pid) or [None])[0])
-        self.assertIsNotNone(self.window, "no window titled Vornik appeared")
-
-    def tearDown(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        self.desktop.close()
-
+class MainWindow(ProgramTestCase, unittest.TestCase):
     def test_opens_one_window_titled_vornik_with_the_dark_background(self):
         # The colour shows from the first frame, before any page paints.
         self.desktop.wait_for(lambda: self._inner(), timeout=10)
