@@ -42,7 +42,7 @@ std::optional<ReturnOutcome> read_return_link(const url::Url& url,
     return outcome;
   }
   // Later occurrences of a key override earlier ones.
-  for (auto& [name, value] : url::parse_urlencoded(*query)) {
+  for (const auto& [name, value] : url::parse_urlencoded(*query)) {
     if (name == texts::kOkKey) {
       outcome.ok = value == texts::kOkTrueValue;
     } else if (name == texts::kMessageKey) {

@@ -140,10 +140,22 @@ void check_script(const std::string& script, const ReturnOutcome& expected) {
   check(*scalars <= 300, "message longer than 300 scalar values", script);
 }
 
+// The decoder always gives valid UTF-8, leaves valid UTF-8 as it is, and so is idempotent.
+void check_utf8_decoder(std::string_view bytes) {
+  const std::string decoded = vornik::url::utf8_decode_with_replacement(bytes);
+  check(count_scalar_values(decoded).has_value(), "decoder gave invalid UTF-8");
+  check(vornik::url::utf8_decode_with_replacement(decoded) == decoded, "decoder not idempotent");
+  if (count_scalar_values(bytes)) {
+    check(decoded == bytes, "decoder changed valid UTF-8");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_utf8_decoder(input);
+  check_utf8_decoder(vornik::url::percent_decode(input));
   std::vector<std::string> request;
   std::size_t start = 0;
   while (start <= input.size()) {
