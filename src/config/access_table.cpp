@@ -7,12 +7,13 @@
 #include "config/access_texts.hpp"
 #include "config/command_names.hpp"
 #include "config/label_glob.hpp"
+#include "config/main_window.hpp"
 
 namespace vornik {
 namespace {
 
 // The one window that may call commands.
-constexpr std::string_view kGrantedWindowLabel = "main";
+constexpr std::string_view kGrantedWindowLabel = kMainWindowLabel;
 
 bool any_label_matches(const std::vector<std::string>& patterns, std::string_view label) {
   return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "config/app_context.hpp"
+#include "config/main_window.hpp"
 #include "deep_link/return_link.hpp"
 #include "deep_link/return_link_texts.hpp"
 #include "url/url.hpp"
@@ -28,7 +29,7 @@ void handle_deep_link_urls(const std::vector<std::string>& urls, const shell::Ap
     if (!outcome) {
       continue;
     }
-    shell::WebWindow* window = app.services().window(deep_link_texts::kMainWindowLabel);
+    shell::WebWindow* window = app.services().window(kMainWindowLabel);
     if (window == nullptr) {
       continue;
     }

@@ -19,6 +19,4 @@ inline constexpr std::string_view kStatusError = "error";
 inline constexpr std::string_view kFragmentStart = "#gcal=";
 inline constexpr std::string_view kFragmentMessage = "&msg=";
 
-inline constexpr std::string_view kMainWindowLabel = "main";
-
 }  // namespace vornik::deep_link_texts

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "config/main_window.hpp"
 #include "shell/shell.hpp"
 #include "util/result.hpp"
 
 namespace vornik {
 
 // The main window's size and colour, fixed for the program.
-inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr shell::Size kMainInnerSize{1280, 840};
 inline constexpr shell::Size kMainMinInnerSize{380, 600};
 inline constexpr shell::Rgba kMainBackground{0x25, 0x26, 0x28, 0xFF};
