@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/download_saving.hpp"
+#include "support/fake_services.hpp"
 #include "support/private_session.hpp"
 
 namespace {
@@ -251,6 +253,41 @@ TEST(FileReveal, TheBusStartsTheFileManager) {
       dir + "/data");
   std::filesystem::remove_all(dir);
   EXPECT_EQ(out, "ShowItems: file:///tmp/started.txt | startup id ''\n");
+}
+
+// The shell's road from a save to the file manager, as the GTK shell takes it.
+class RevealingServices : public vornik::testing::FakeServices {
+ public:
+  using FakeServices::FakeServices;
+  void reveal_file(const std::string& canonical_path) override {
+    FakeServices::reveal_file(canonical_path);
+    vornik::shell::gtk::reveal_in_file_manager(canonical_path);
+  }
+};
+
+// A file manager that never answers holds up neither the save nor its answer.
+TEST(FileReveal, SaveAnswersWhileTheFileManagerKeepsItWaiting) {
+  char pattern[] = "/tmp/vornik-reveal-home-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string home = pattern;
+  std::filesystem::create_directory(home + "/Downloads");
+  const std::string out = with_private_bus([&] {
+    StandIn stand_in;
+    stand_in.answer = false;
+    serve(separate_connection(), stand_in);
+    spin_until([&] { return stand_in.name_owned; });
+    RevealingServices services(vornik::testing::test_context());
+    services.home = home;
+    auto saved = vornik::save_download(services.handle(), "report #1.pdf", "QUJD");
+    std::string result = saved ? "saved " + *saved : "failed " + saved.error();
+    result += "\ncalls on return: " + std::to_string(stand_in.calls.size()) + "\n";
+    spin_until([&] { return !stand_in.calls.empty(); });
+    return result + joined(stand_in.calls);
+  });
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(out, "saved " + home + "/Downloads/report #1.pdf\n" + "calls on return: 0\n" +
+                     "ShowItems: file://" + home +
+                     "/Downloads/report%20%231.pdf | startup id ''\n");
 }
 
 // The program the bus starts in the test above: serves one call, writes it down, ends.
