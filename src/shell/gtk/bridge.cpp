@@ -164,6 +164,7 @@ Bridge::~Bridge() {
 }
 
 void Bridge::forget(Endpoint* endpoint) {
+  forget_transfers(endpoint);
   endpoints_.erase(std::remove(endpoints_.begin(), endpoints_.end(), endpoint), endpoints_.end());
 }
 

@@ -6,12 +6,15 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "config/access_table.hpp"
+#include "shell/gtk/bridge_wire.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
@@ -47,13 +50,26 @@ class Bridge {
   };
 
  private:
+  struct Transfer {
+    Endpoint* endpoint;
+    std::string origin;
+    CallHead head;
+    // The text after the head, as far as it has come.
+    std::string body;
+    gint64 started_us;
+  };
   void forget(Endpoint* endpoint);
+  void drop_stale_transfers();
+  void forget_transfers(const Endpoint* endpoint);
 
   Services& services_;
   const AccessTable& access_;
   CommandHandler handler_;
   std::vector<Endpoint*> endpoints_;
   std::vector<WebKitWebContext*> serving_;
+  // Long calls whose pieces are still coming in, by the number handed to their relay.
+  std::map<std::uint64_t, Transfer> transfers_;
+  std::uint64_t next_transfer_ = 1;
   // What the IPC scheme's handler holds: cleared when the bridge goes, whoever outlives whom.
   std::shared_ptr<Bridge*> self_ = std::make_shared<Bridge*>(this);
 };

@@ -58,7 +58,8 @@ bool read_rest(GInputStream* stream, std::string& out) {
       out.append(probe, static_cast<std::size_t>(got));
       continue;
     }
-    room = std::max(room, kChunk);
+    // Reads of a bounded size: the string's room is zeroed as it is opened.
+    room = std::min(room, kChunk);
     out.resize(size + room);
     gssize got = g_input_stream_read(stream, out.data() + size, room, nullptr, nullptr);
     if (got < 0) {
@@ -71,9 +72,18 @@ bool read_rest(GInputStream* stream, std::string& out) {
   }
 }
 
-// Reads up to the end of the first line; what came after it stays in `rest`.
-std::optional<std::string> read_head(GInputStream* stream, std::string& rest) {
-  std::string head;
+// Reads up to the end of the next line, starting with what is left in `rest`; what came after
+// the line stays in `rest`.
+std::optional<std::string> read_line(GInputStream* stream, std::string& rest) {
+  std::string line;
+  auto end = rest.find('\n');
+  if (end != std::string::npos) {
+    line = rest.substr(0, end);
+    rest.erase(0, end + 1);
+    return line;
+  }
+  line = std::move(rest);
+  rest.clear();
   char buffer[16 * 1024];
   for (;;) {
     gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
@@ -81,73 +91,46 @@ std::optional<std::string> read_head(GInputStream* stream, std::string& rest) {
       return std::nullopt;
     }
     std::string_view chunk(buffer, static_cast<std::size_t>(got));
-    auto end = chunk.find('\n');
+    end = chunk.find('\n');
     if (end != std::string_view::npos) {
-      head.append(chunk.substr(0, end));
+      line.append(chunk.substr(0, end));
       rest.assign(chunk.substr(end + 1));
-      return head;
+      return line;
     }
-    head.append(chunk);
-    if (head.size() > kMaxHeadLength) {
+    line.append(chunk);
+    if (line.size() > kMaxHeadLength) {
       return std::nullopt;
     }
   }
 }
 
-struct Head {
+// What each request starts with.
+struct Line {
   std::string secret;
-  std::string command;
-  std::string href;
-  std::string args;
-  std::vector<std::size_t> parts;
-  bool bytes = false;
+  std::uint64_t transfer = 0;
+  bool last = false;
 };
 
-std::optional<Head> parse_head(const std::string& text) {
+std::optional<Line> parse_line(const std::string& text) {
   auto json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) {
     return std::nullopt;
   }
-  Head head;
-  auto take = [&](const char* key, std::string& into) {
-    auto member = json.find(key);
-    if (member == json.end() || !member->is_string()) {
-      return false;
-    }
-    into = std::move(member->get_ref<std::string&>());
-    return true;
-  };
-  if (!take("secret", head.secret) || !take("cmd", head.command) || !take("href", head.href)) {
+  auto secret = json.find("secret");
+  auto transfer = json.find("transfer");
+  auto last = json.find("last");
+  if (secret == json.end() || !secret->is_string() || transfer == json.end() ||
+      !transfer->is_number_unsigned() || last == json.end() || !last->is_boolean()) {
     return std::nullopt;
   }
-  auto bytes = json.find("bytes");
-  auto parts = json.find("parts");
-  if (bytes == json.end() || !bytes->is_boolean() || parts == json.end() || !parts->is_array()) {
-    return std::nullopt;
-  }
-  head.bytes = bytes->get<bool>();
-  if (!head.bytes && !take("args", head.args)) {
-    return std::nullopt;
-  }
-  for (const auto& part : *parts) {
-    if (!part.is_number_unsigned()) {
-      return std::nullopt;
-    }
-    head.parts.push_back(part.get<std::size_t>());
-  }
-  return head;
+  return Line{secret->get<std::string>(), transfer->get<std::uint64_t>(), last->get<bool>()};
 }
 
-// The arguments from what follows the head: raw bytes, or JSON with its parts put in place.
-// A lone part, the usual long call, is read straight into its own string.
-std::optional<std::variant<nlohmann::json, Bytes>> read_arguments(GInputStream* stream,
-                                                                  const Head& head,
-                                                                  std::string rest) {
+// The arguments from the text after the head: raw bytes, or JSON with its parts put in place.
+std::optional<std::variant<nlohmann::json, Bytes>> take_arguments(const CallHead& head,
+                                                                  std::string body) {
   if (head.bytes) {
-    if (!read_rest(stream, rest)) {
-      return std::nullopt;
-    }
-    return std::variant<nlohmann::json, Bytes>(Bytes(rest.begin(), rest.end()));
+    return std::variant<nlohmann::json, Bytes>(Bytes(body.begin(), body.end()));
   }
   auto arguments = nlohmann::json::parse(head.args, nullptr, false);
   if (arguments.is_discarded()) {
@@ -155,21 +138,17 @@ std::optional<std::variant<nlohmann::json, Bytes>> read_arguments(GInputStream* 
   }
   std::vector<std::string> parts;
   if (head.parts.size() == 1) {
-    // At least one byte for each unit.
-    rest.reserve(head.parts[0]);
-    if (!read_rest(stream, rest) || utf8_length_of_units(rest, head.parts[0]) != rest.size()) {
+    // The usual long call: the body is its one part, already in a string of its own.
+    if (utf8_length_of_units(body, head.parts[0]) != body.size()) {
       return std::nullopt;
     }
-    parts.push_back(std::move(rest));
+    parts.push_back(std::move(body));
   } else {
-    if (!read_rest(stream, rest)) {
-      return std::nullopt;
-    }
-    auto split = split_parts(rest, head.parts);
+    auto split = split_parts(body, head.parts);
     if (!split) {
       return std::nullopt;
     }
-    std::string().swap(rest);
+    std::string().swap(body);
     parts = std::move(*split);
   }
   if (!put_parts_in_place(arguments, parts)) {
@@ -209,44 +188,98 @@ void Bridge::serve_ipc_request(WebKitURISchemeRequest* request) {
     refuse(request);
     return;
   }
-  ObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
-  if (!body) {
+  ObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) {
     refuse(request);
     return;
   }
   std::string rest;
-  auto head_text = read_head(body.get(), rest);
-  auto head = head_text ? parse_head(*head_text) : std::nullopt;
-  if (!head) {
+  auto line_text = read_line(stream.get(), rest);
+  auto line = line_text ? parse_line(*line_text) : std::nullopt;
+  if (!line) {
     refuse(request);
     return;
   }
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   auto endpoint = std::find_if(endpoints_.begin(), endpoints_.end(), [&](const Endpoint* e) {
-    return e->content == content && same_secret(e->secret, head->secret);
+    return e->content == content && same_secret(e->secret, line->secret);
   });
-  // The request's own origin must be that of the document the call names.
-  auto page = url::parse(head->href);
-  if (endpoint == endpoints_.end() || !page || page.value().origin() != origin) {
+  if (endpoint == endpoints_.end()) {
     refuse(request);
     return;
   }
-  auto arguments = read_arguments(body.get(), *head, std::move(rest));
-  body.reset();
+  drop_stale_transfers();
+
+  std::uint64_t id = line->transfer;
+  if (id == 0) {
+    auto head_text = read_line(stream.get(), rest);
+    auto head = head_text ? parse_call_head(*head_text) : std::nullopt;
+    // The request's own origin must be that of the document the call names.
+    auto page = head ? url::parse(head->href) : url::parse("");
+    if (!head || !page || page.value().origin() != origin) {
+      refuse(request);
+      return;
+    }
+    id = next_transfer_++;
+    Transfer transfer{*endpoint, origin, std::move(*head), std::move(rest), g_get_monotonic_time()};
+    if (!transfer.head.bytes && transfer.head.parts.size() == 1) {
+      // At least one byte for each unit: the lone part then rarely has to move.
+      transfer.body.reserve(transfer.head.parts[0]);
+    }
+    transfers_.emplace(id, std::move(transfer));
+  } else {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end() || it->second.endpoint != *endpoint || it->second.origin != origin) {
+      refuse(request);
+      return;
+    }
+    it->second.body.append(rest);
+  }
+
+  auto it = transfers_.find(id);
+  if (!read_rest(stream.get(), it->second.body)) {
+    transfers_.erase(it);
+    refuse(request);
+    return;
+  }
+  stream.reset();
+  if (!line->last) {
+    finish(request, origin, std::to_string(id));
+    return;
+  }
+
+  Transfer transfer = std::move(it->second);
+  transfers_.erase(it);
+  auto arguments = take_arguments(transfer.head, std::move(transfer.body));
   if (!arguments) {
     refuse(request);
     return;
   }
   g_object_ref(request);
-  std::string allowed_origin = origin;
-  Reply::Sink answer = [request, allowed_origin](bool resolved, const nlohmann::json& value) {
+  Reply::Sink answer = [request, origin = transfer.origin](bool resolved,
+                                                           const nlohmann::json& value) {
     std::string text = resolved ? "1" : "0";
     text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    finish(request, allowed_origin, std::move(text));
+    finish(request, origin, std::move(text));
     g_object_unref(request);
   };
-  dispatch((*endpoint)->label, std::move(head->command), head->href, std::move(*arguments),
-           std::move(answer));
+  dispatch(transfer.endpoint->label, std::move(transfer.head.command), transfer.head.href,
+           std::move(*arguments), std::move(answer));
+}
+
+void Bridge::drop_stale_transfers() {
+  // A document that went away in the middle of a call leaves its pieces behind.
+  constexpr gint64 kStaleAfter = 60 * G_USEC_PER_SEC;
+  gint64 now = g_get_monotonic_time();
+  for (auto it = transfers_.begin(); it != transfers_.end();) {
+    it = now - it->second.started_us > kStaleAfter ? transfers_.erase(it) : std::next(it);
+  }
+}
+
+void Bridge::forget_transfers(const Endpoint* endpoint) {
+  for (auto it = transfers_.begin(); it != transfers_.end();) {
+    it = it->second.endpoint == endpoint ? transfers_.erase(it) : std::next(it);
+  }
 }
 
 }  // namespace vornik::shell::gtk

@@ -20,31 +20,98 @@
     return handler.postMessage(message).then(String);
   }
 
-  function request(message, body) {
-    var head = JSON.stringify({
-      secret: secret,
-      cmd: message.cmd,
-      href: message.href,
-      args: message.args,
-      parts: body.map(function (part) { return part.length; }),
-      bytes: message.bytes !== null,
-    }) + '\n';
-    var payload;
-    if (message.bytes !== null) {
-      var start = new TextEncoder().encode(head);
-      payload = new Uint8Array(start.length + message.bytes.length);
-      payload.set(start);
-      payload.set(message.bytes, start.length);
-    } else {
-      payload = head + body.join('');
-    }
-    return fetch(ipcUrl, { method: 'POST', body: payload, cache: 'no-store' }).then(
+  // A long call crosses in pieces of this many units, one request after the other, so that
+  // neither process ever holds more than a piece of it in transit.
+  var PIECE = 0x400000;
+
+  function isHighSurrogate(code) {
+    return code >= 0xD800 && code <= 0xDBFF;
+  }
+
+  // The call's text after its head: the parts in order, cut into pieces at unit offsets that
+  // never split a surrogate pair.
+  function textPieces(parts) {
+    var index = 0;
+    var offset = 0;
+    return function (room) {
+      var slices = [];
+      while (room > 0 && index < parts.length) {
+        var part = parts[index];
+        var end = Math.min(part.length, offset + room);
+        if (end < part.length && end > offset && isHighSurrogate(part.charCodeAt(end - 1))) {
+          end -= 1;
+        }
+        if (end === offset && end < part.length) {
+          break;
+        }
+        slices.push(part.substring(offset, end));
+        room -= end - offset;
+        offset = end;
+        if (offset === part.length) {
+          index += 1;
+          offset = 0;
+        } else {
+          break;
+        }
+      }
+      return { text: slices.join(''), done: index >= parts.length };
+    };
+  }
+
+  function bytePieces(bytes) {
+    var offset = 0;
+    return function (room) {
+      var end = Math.min(bytes.length, offset + room);
+      var piece = bytes.subarray(offset, end);
+      offset = end;
+      return { bytes: piece, done: offset >= bytes.length };
+    };
+  }
+
+  function joinBytes(prefix, bytes) {
+    var start = new TextEncoder().encode(prefix);
+    var whole = new Uint8Array(start.length + bytes.length);
+    whole.set(start);
+    whole.set(bytes, start.length);
+    return whole;
+  }
+
+  function send(transfer, last, prefix, piece) {
+    var line = JSON.stringify({ secret: secret, transfer: transfer, last: last }) + '\n';
+    var body = piece.bytes ? joinBytes(line + prefix, piece.bytes) : line + prefix + piece.text;
+    return fetch(ipcUrl, { method: 'POST', body: body, cache: 'no-store' }).then(
       function (response) {
         if (!response.ok) {
           throw new Error('bridge request failed');
         }
         return response.text();
       });
+  }
+
+  // Resolves with the native side's answer to the call.
+  function request(message, parts) {
+    var head = JSON.stringify({
+      cmd: message.cmd,
+      href: message.href,
+      args: message.args,
+      parts: parts.map(function (part) { return part.length; }),
+      bytes: message.bytes !== null,
+    }) + '\n';
+    var next = message.bytes !== null ? bytePieces(message.bytes) : textPieces(parts);
+    var first = next(PIECE);
+    return send(0, first.done, head, first).then(function (reply) {
+      if (first.done) {
+        return reply;
+      }
+      var transfer = Number(reply);
+      function more() {
+        var piece = next(PIECE);
+        return send(transfer, piece.done, '', piece).then(function (answer) {
+          return piece.done ? answer : more();
+        });
+      }
+      return more();
+    });
   }
 
   doc.addEventListener('@CALL_EVENT@', function (event) {

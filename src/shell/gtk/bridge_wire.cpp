@@ -96,6 +96,41 @@ std::optional<std::vector<std::string>> split_parts(std::string_view text,
   return parts;
 }
 
+std::optional<CallHead> parse_call_head(const std::string& text) {
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) {
+    return std::nullopt;
+  }
+  CallHead head;
+  auto take = [&](const char* key, std::string& into) {
+    auto member = json.find(key);
+    if (member == json.end() || !member->is_string()) {
+      return false;
+    }
+    into = std::move(member->get_ref<std::string&>());
+    return true;
+  };
+  if (!take("cmd", head.command) || !take("href", head.href)) {
+    return std::nullopt;
+  }
+  auto bytes = json.find("bytes");
+  auto parts = json.find("parts");
+  if (bytes == json.end() || !bytes->is_boolean() || parts == json.end() || !parts->is_array()) {
+    return std::nullopt;
+  }
+  head.bytes = bytes->get<bool>();
+  if (!head.bytes && !take("args", head.args)) {
+    return std::nullopt;
+  }
+  for (const auto& part : *parts) {
+    if (!part.is_number_unsigned()) {
+      return std::nullopt;
+    }
+    head.parts.push_back(part.get<std::size_t>());
+  }
+  return head;
+}
+
 bool put_parts_in_place(nlohmann::json& arguments, std::vector<std::string>& parts) {
   std::vector<bool> used(parts.size(), false);
   if (!put_in_place(arguments, parts, used)) {

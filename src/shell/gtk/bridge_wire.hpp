@@ -15,6 +15,19 @@
 
 namespace vornik::shell::gtk {
 
+// What a long call says of itself before its parts: the command, the calling document's
+// address, the arguments' JSON and the lengths of the parts in UTF-16 code units, or that the
+// rest is a byte payload.
+struct CallHead {
+  std::string command;
+  std::string href;
+  std::string args;
+  std::vector<std::size_t> parts;
+  bool bytes = false;
+};
+
+std::optional<CallHead> parse_call_head(const std::string& text);
+
 // The byte length of the first `units` UTF-16 code units of UTF-8 text (a four-byte sequence
 // is two units, every other sequence one), or nothing when the text is shorter or `units` ends
 // inside a sequence.

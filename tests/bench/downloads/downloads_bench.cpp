@@ -1,0 +1,283 @@
+// Click to file for a page-generated download, with the peak memory of this (the UI) process
+// and of the web process, through the program's window and through the obvious transport (the
+// base64 text posted as one string to a plain script message handler of a bare web view,
+// converted with jsc_value_to_string, decoded, written). Each measurement runs in a fresh
+// child process, so that one run's peak cannot hide the next one's.
+
+#include <fcntl.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands/base64.hpp"
+#include "process_memory.hpp"
+#include "support/private_session.hpp"
+#include "support/program_window.hpp"
+#include "support/webkit_helpers.hpp"
+
+namespace {
+
+using vornik::bench::peak_kib;
+using vornik::bench::reset_peak;
+using vornik::bench::resident_kib;
+using vornik::bench::web_processes;
+
+constexpr const char* kFileName = "bench.bin";
+
+// A link to a Blob of incompressible bytes, made by the page itself.
+std::string page_html(std::size_t size, bool naive) {
+  std::string html = "<a id=file download=\"" + std::string(kFileName) +
+                     "\">file</a><script>(function () {"
+                     "const size = " +
+                     std::to_string(size) +
+                     ";"
+                     "const bytes = new Uint8Array(size);"
+                     "let x = 2463534242;"
+                     "for (let i = 0; i < size; i += 4) {"
+                     "  x ^= x << 13; x ^= x >>> 17; x ^= x << 5;"
+                     "  bytes[i] = x; bytes[i + 1] = x >>> 8; bytes[i + 2] = x >>> 16;"
+                     "  bytes[i + 3] = x >>> 24;"
+                     "}"
+                     "document.getElementById('file').href ="
+                     "  URL.createObjectURL(new Blob([bytes]));"
+                     "window.benchReady = true;"
+                     "})();</script>";
+  if (naive) {
+    // What a page script would do without a leaner road: the same reading, one plain post.
+    html +=
+        "<script>document.addEventListener('click', function (event) {"
+        "  const link = event.target.closest('a[download]');"
+        "  event.preventDefault();"
+        "  fetch(link.getAttribute('href')).then(r => r.blob()).then(blob =>"
+        "    new Promise(resolve => {"
+        "      const reader = new FileReader();"
+        "      reader.onload = () => resolve(String(reader.result).split(',')[1] || '');"
+        "      reader.readAsDataURL(blob);"
+        "    })).then(data => window.webkit.messageHandlers.naive.postMessage(data));"
+        "}, true);</script>";
+  }
+  return html;
+}
+
+constexpr const char* kClick =
+    "document.getElementById('file').dispatchEvent("
+    "new MouseEvent('click', {bubbles: true, cancelable: true}));";
+
+long long file_size(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+struct Measurement {
+  double seconds = 0;
+  long ui_kib = 0;
+  long web_kib = 0;
+  // Resident before the click.
+  long ui_before_kib = 0;
+  long web_before_kib = 0;
+};
+
+// Resets the peaks, clicks, waits for the whole file and reads the peaks.
+bool measure(WebKitWebView* view, const std::string& path, std::size_t size, Measurement* out) {
+  std::vector<pid_t> webs = web_processes();
+  reset_peak(getpid());
+  out->ui_before_kib = resident_kib(getpid());
+  for (pid_t pid : webs) {
+    reset_peak(pid);
+    out->web_before_kib = std::max(out->web_before_kib, resident_kib(pid));
+  }
+  gint64 start = g_get_monotonic_time();
+  webkit_web_view_evaluate_javascript(view, kClick, -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+  bool done = vornik::testing::run_until(
+      [&] { return file_size(path) == static_cast<long long>(size); }, std::chrono::seconds(120));
+  out->seconds = static_cast<double>(g_get_monotonic_time() - start) / 1e6;
+  out->ui_kib = peak_kib(getpid());
+  for (pid_t pid : webs) {
+    out->web_kib = std::max(out->web_kib, peak_kib(pid));
+  }
+  return done;
+}
+
+bool wait_ready(WebKitWebView* view) {
+  return vornik::testing::run_until([&] {
+    auto ready = vornik::testing::evaluate_json(view, "return window.benchReady === true;");
+    return ready && *ready == "true";
+  });
+}
+
+// The program's window, as start-up assembles it.
+int run_ours(std::size_t size) {
+  vornik::testing::ProgramWindow program;
+  if (!program.load_html(page_html(size, false), program.primary_url("/bench")) ||
+      !wait_ready(program.view())) {
+    return 1;
+  }
+  vornik::testing::run_for(std::chrono::milliseconds(500));
+  Measurement m;
+  if (!measure(program.view(), program.downloads() + "/" + kFileName, size, &m)) {
+    return 1;
+  }
+  // Let the answer reach the page before the window goes.
+  vornik::testing::run_for(std::chrono::milliseconds(200));
+  std::printf("%.4f %ld %ld %ld %ld\n", m.seconds, m.ui_kib, m.web_kib, m.ui_before_kib,
+              m.web_before_kib);
+  return 0;
+}
+
+struct NaiveTarget {
+  std::string path;
+};
+
+void on_naive_message(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  const auto* target = static_cast<const NaiveTarget*>(data);
+  char* text = jsc_value_to_string(value);
+  auto bytes = vornik::decode_base64(text);
+  g_free(text);
+  if (!bytes) {
+    return;
+  }
+  int fd = open(target->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    return;
+  }
+  std::string_view view = bytes->view();
+  while (!view.empty()) {
+    ssize_t written = write(fd, view.data(), view.size());
+    if (written <= 0) {
+      break;
+    }
+    view.remove_prefix(static_cast<std::size_t>(written));
+  }
+  close(fd);
+}
+
+// A bare web view with one plain script message handler.
+int run_naive(std::size_t size) {
+  char pattern[] = "/tmp/vornik-bench-naive-XXXXXX";
+  std::string home = g_mkdtemp(pattern);
+  NaiveTarget target{home + "/" + kFileName};
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_signal_connect(content, "script-message-received::naive", G_CALLBACK(on_naive_message),
+                   &target);
+  webkit_user_content_manager_register_script_message_handler(content, "naive", nullptr);
+  WebKitWebContext* context = webkit_web_context_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content, nullptr));
+  GtkWidget* window = gtk_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 840);
+  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+  gtk_window_present(GTK_WINDOW(window));
+  webkit_web_view_load_html(view, page_html(size, true).c_str(), "https://bench.test/");
+  if (!vornik::testing::wait_for_load(view) || !wait_ready(view)) {
+    return 1;
+  }
+  vornik::testing::run_for(std::chrono::milliseconds(500));
+  Measurement m;
+  bool done = measure(view, target.path, size, &m);
+  gtk_window_destroy(GTK_WINDOW(window));
+  std::string command = "rm -rf '" + home + "'";
+  (void)std::system(command.c_str());
+  if (!done) {
+    return 1;
+  }
+  std::printf("%.4f %ld %ld %ld %ld\n", m.seconds, m.ui_kib, m.web_kib, m.ui_before_kib,
+              m.web_before_kib);
+  return 0;
+}
+
+std::vector<Measurement> run_children(const char* kind, std::size_t mib, int repeats) {
+  std::vector<Measurement> results;
+  for (int i = 0; i < repeats; ++i) {
+    std::string size = std::to_string(mib);
+    const char* argv[] = {"/proc/self/exe", "--run", kind, size.c_str(), nullptr};
+    char* out = nullptr;
+    int status = 0;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_STDERR_TO_DEV_NULL,
+                      nullptr, nullptr, &out, nullptr, &status, &error)) {
+      std::fprintf(stderr, "cannot run %s: %s\n", kind, error->message);
+      g_error_free(error);
+      continue;
+    }
+    Measurement m;
+    if (status == 0 && std::sscanf(out, "%lf %ld %ld %ld %ld", &m.seconds, &m.ui_kib, &m.web_kib,
+                                   &m.ui_before_kib, &m.web_before_kib) == 5) {
+      results.push_back(m);
+    } else {
+      std::fprintf(stderr, "%s %zu MiB: run %d failed\n", kind, mib, i + 1);
+    }
+    g_free(out);
+  }
+  return results;
+}
+
+Measurement median(std::vector<Measurement> runs) {
+  auto middle = [&](auto field) {
+    std::vector<double> values;
+    for (const auto& m : runs) {
+      values.push_back(static_cast<double>(m.*field));
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  Measurement m;
+  m.seconds = middle(&Measurement::seconds);
+  m.ui_kib = static_cast<long>(middle(&Measurement::ui_kib));
+  m.web_kib = static_cast<long>(middle(&Measurement::web_kib));
+  m.ui_before_kib = static_cast<long>(middle(&Measurement::ui_before_kib));
+  m.web_before_kib = static_cast<long>(middle(&Measurement::web_before_kib));
+  return m;
+}
+
+void print_row(const char* label, std::size_t mib, const Measurement& m) {
+  std::printf(
+      "%-8s %4zu MiB  %7.3f s  UI %6.0f MiB  web %6.0f MiB  sum %6.0f MiB"
+      "   (before the click: UI %4.0f, web %4.0f)\n",
+      label, mib, m.seconds, m.ui_kib / 1024.0, m.web_kib / 1024.0, (m.ui_kib + m.web_kib) / 1024.0,
+      m.ui_before_kib / 1024.0, m.web_before_kib / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--run") {
+    gtk_init();
+    std::size_t size = std::strtoul(argv[3], nullptr, 10) * 1024 * 1024;
+    return std::string(argv[2]) == "ours" ? run_ours(size) : run_naive(size);
+  }
+  int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
+  vornik::testing::start_private_display();
+  vornik::testing::start_private_session_bus();
+  std::printf(
+      "Click to file on disk; peak resident memory (VmHWM) of the UI process and of the\n"
+      "web process during the save. Median of %d runs, each in a fresh process.\n\n",
+      repeats);
+  for (std::size_t mib : {10, 50}) {
+    auto naive_runs = run_children("naive", mib, repeats);
+    auto our_runs = run_children("ours", mib, repeats);
+    if (naive_runs.empty() || our_runs.empty()) {
+      std::printf("%zu MiB: no figures\n", mib);
+      continue;
+    }
+    Measurement naive = median(naive_runs);
+    Measurement ours = median(our_runs);
+    print_row("naive", mib, naive);
+    print_row("ours", mib, ours);
+    std::printf(
+        "%-8s %4zu MiB  time %.2f x naive (goal <= 0.75), memory %.2f x naive (goal <= "
+        "0.50)\n\n",
+        "ratio", mib, ours.seconds / naive.seconds,
+        static_cast<double>(ours.ui_kib + ours.web_kib) /
+            static_cast<double>(naive.ui_kib + naive.web_kib));
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Peak memory of this process and of its web processes, read from /proc.
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace vornik::bench {
+
+// The engine's web processes started by this process (at any depth below it).
+std::vector<pid_t> web_processes();
+// Starts the peak of resident memory afresh at what is resident now.
+void reset_peak(pid_t pid);
+// VmHWM in KiB, or 0 when the process is gone.
+long peak_kib(pid_t pid);
+// VmRSS in KiB, or 0 when the process is gone.
+long resident_kib(pid_t pid);
+
+}  // namespace vornik::bench
