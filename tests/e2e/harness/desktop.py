@@ -51,18 +51,19 @@ class Desktop:
         self._start_file_manager(stack)
 
     # The environment a program gets: nothing of the machine's session leaks in.
-    def env(self, extra=None):
+    def env(self, extra=None, home=None):
+        home = home or self.home
         env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "LANG": "C.UTF-8",
-            "HOME": self.home,
+            "HOME": home,
             "USER": "root",
             "DISPLAY": self.display,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_DATA_DIRS": self.system_data,
             "XDG_CONFIG_DIRS": os.path.join(self.base, "xdg-config-dirs"),
         }
@@ -82,8 +83,6 @@ class Desktop:
         return [tuple(line.split("\t", 1)) for line in _lines(self.reveal_log)]
 
     def _make_home(self):
-        for folder in ("Downloads", ".config", ".local/share/applications", ".cache"):
-            os.makedirs(os.path.join(self.home, folder), exist_ok=True)
         os.makedirs(os.path.join(self.base, "xdg-config-dirs"), exist_ok=True)
         os.makedirs(os.path.join(self.base, "handlers"), exist_ok=True)
         # The system's data folders without their desktop entries, so that only our handlers
@@ -94,11 +93,20 @@ class Desktop:
             if entry != "applications":
                 os.symlink(os.path.join("/usr/share", entry),
                            os.path.join(self.system_data, entry))
-        recorder = os.path.join(self.base, "handlers", "record.sh")
-        with open(recorder, "w") as script:
+        self._recorder = os.path.join(self.base, "handlers", "record.sh")
+        with open(self._recorder, "w") as script:
             script.write('#!/bin/sh\nprintf "%s\\n" "$2" >> "$1"\n')
-        os.chmod(recorder, 0o755)
-        applications = os.path.join(self.home, ".local/share/applications")
+        os.chmod(self._recorder, 0o755)
+        self.make_home(self.home)
+
+    def make_home(self, home):
+        """A fresh HOME like a user's: the usual folders, and the recording default handlers."""
+        for folder in ("Downloads", ".config", ".local/share/applications", ".cache"):
+            os.makedirs(os.path.join(home, folder), exist_ok=True)
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as dirs:
+            dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+        recorder = self._recorder
+        applications = os.path.join(home, ".local/share/applications")
         defaults = []
         for kind, types in HANDLERS.items():
             name = f"e2e-{kind}.desktop"
@@ -108,7 +116,7 @@ class Desktop:
                             f"Exec=/bin/sh {recorder} {self.handler_logs[kind]} %u\n"
                             f"MimeType={';'.join(types)};\nNoDisplay=true\n")
             defaults += [f"{mime_type}={name}" for mime_type in types]
-        with open(os.path.join(self.home, ".config", "mimeapps.list"), "w") as mimeapps:
+        with open(os.path.join(home, ".config", "mimeapps.list"), "w") as mimeapps:
             mimeapps.write("[Default Applications]\n" + "\n".join(defaults) + "\n")
 
     def _start_xvfb(self, stack):

@@ -123,7 +123,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
         else:
-            self._serve_fixture(url.path)
+            self.serve_fixture(url.path)
 
     def do_POST(self):
         url = urllib.parse.urlsplit(self.path)
@@ -144,7 +144,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_error(404)
 
-    def _serve_fixture(self, path):
+    def serve_fixture(self, path):
         relative = "index.html" if path in ("", "/") else path.lstrip("/")
         full = os.path.realpath(os.path.join(self.service.fixtures, relative))
         if not full.startswith(self.service.fixtures + os.sep) or not os.path.isfile(full):

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Side-by-side figures for the program, the bare engine window, GNOME Web and Chromium's app
+mode, all on the same local service page inside private namespaces (as the end-to-end suite
+runs them): cold start to the page's load event, memory after load (summed PSS of the process
+and its children), and a page-generated 50 MiB download from click to complete file. Prints
+one table of medians over interleaved runs. A benchmark, not a test: it never fails on a figure.
+
+Run as root from the source tree:  tests/bench/compare/compare.py
+"""
+
+import argparse
+import contextlib
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+E2E = os.path.join(SOURCE, "tests", "e2e")
+sys.dont_write_bytecode = True
+sys.path.insert(0, E2E)
+
+from harness import namespace  # noqa: E402
+from harness.processes import Child  # noqa: E402
+from harness.run import Run  # noqa: E402
+from harness.waiting import wait_for  # noqa: E402
+
+BROWSER_PACKAGES = ("epiphany-browser", "chromium")
+DOWNLOAD_SIZE = 50 * 1024 * 1024
+DOWNLOAD_NAME = "big.bin"
+# Time after the load event before memory is read, so that start-up work has settled.
+SETTLE = 3.0
+LOAD_TIMEOUT = 60
+DOWNLOAD_TIMEOUT = 120
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=5, help="runs of each measurement (>= 5)")
+    parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build", "release"))
+    parser.add_argument("--no-build", action="store_true",
+                        help="use the programs already built in --build-dir")
+    parser.add_argument("--primary-host", default=None,
+                        help="the primary service host (default: the build's setting)")
+    parser.add_argument("--only", action="append", default=[],
+                        help="measure only these contenders (vornik, bare, epiphany, chromium)")
+    parser.add_argument("--keep-logs", metavar="FOLDER")
+    options = parser.parse_args(argv)
+    if options.runs < 5:
+        parser.error("--runs must be at least 5")
+    return options
+
+
+# Outside the namespaces: browsers, build, settings.
+
+def install_browsers():
+    missing = [p for p in BROWSER_PACKAGES if subprocess.run(
+        ["dpkg-query", "-W", "-f=${Status}", p], capture_output=True, text=True
+    ).stdout.strip() != "install ok installed"]
+    if missing:
+        print(f"Installing {' '.join(missing)} to compare against", flush=True)
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
+        subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing],
+                       check=True, env=env)
+
+
+def build(options):
+    if not os.path.exists(os.path.join(options.build_dir, "CMakeCache.txt")):
+        subprocess.run(["cmake", "--preset", "release"], cwd=SOURCE, check=True,
+                       stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", options.build_dir, "--target", "vornik",
+                    "vornik_bare_webkit", "-j", str(os.cpu_count() or 2)], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def cached(build_dir, name):
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    raise RuntimeError(f"{name} is not set in {build_dir}")
+
+
+# Inside: the contenders.
+
+class Contender:
+    def __init__(self, key, label, command, note=""):
+        self.key = key
+        self.label = label
+        self.command = command  # (url, profile folder) -> argv
+        self.note = note
+
+
+def contenders(options, spki):
+    vornik = os.path.join(options.build_dir, "src", "vornik")
+    bare = os.path.join(options.build_dir, "tests", "bench", "compare", "vornik_bare_webkit")
+    chromium_flags = [
+        "--no-sandbox",  # required as root
+        "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", "--disable-default-apps",
+        "--disable-client-side-phishing-detection", "--disable-breakpad", "--no-pings",
+        "--metrics-recording-only", "--password-store=basic", "--window-size=1280,840",
+        # Chromium keeps its own trust store; this trusts only the test server's key.
+        f"--ignore-certificate-errors-spki-list={spki}",
+    ]
+    return [
+        Contender("vornik", "Vornik", lambda url, profile: [vornik]),
+        Contender("bare", "bare WebKitGTK 6.0 window", lambda url, profile: [bare, url]),
+        Contender("epiphany", "GNOME Web 43 (application mode)",
+                  lambda url, profile: ["epiphany", "--application-mode",
+                                        f"--profile={profile}", url]),
+        Contender("chromium", "Chromium --app",
+                  lambda url, profile: ["chromium", *chromium_flags,
+                                        f"--user-data-dir={profile}", f"--app={url}"]),
+    ]
+
+
+def process_tree(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                pass
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def tree_pss_kib(root):
+    total = 0
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
+                for line in rollup:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total
+
+
+def install_web_app(desktop, home, profile, argv):
+    """What GNOME Web's "Install as web app" leaves behind: a marked profile and a desktop
+    entry where the desktop portal (running in the session's HOME) looks for it."""
+    app_id = os.path.basename(profile)
+    open(os.path.join(profile, ".app"), "w").close()
+    entry = ("[Desktop Entry]\nName=Vornik\nType=Application\nTerminal=false\n"
+             f"Exec={' '.join(argv)}\nStartupNotify=true\nStartupWMClass={app_id}\n")
+    for owner in (home, desktop.home):
+        folder = os.path.join(owner, ".local", "share", "xdg-desktop-portal", "applications")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"{app_id}.desktop"), "w") as out:
+            out.write(entry)
+
+
+class Bench:
+    def __init__(self, run, options, chosen):
+        self.run = run
+        self.options = options
+        self.contenders = chosen
+        self.page = ["start.html"]
+        self.count = 0
+        run.server.routes["/"] = lambda handler, url: handler.serve_fixture("/" + self.page[0])
+        self.expected = hashlib.sha256(bytes(range(256)) * (DOWNLOAD_SIZE // 256)).hexdigest()
+
+    def _launch(self, contender, page):
+        self.count += 1
+        self.page[0] = page
+        home = os.path.join(self.run.base, "runs", f"{self.count}-{contender.key}")
+        self.run.desktop.make_home(home)
+        profile = os.path.join(home, ".local", "share",
+                               f"org.gnome.Epiphany.WebApp_bench{self.count}")
+        os.makedirs(profile, exist_ok=True)
+        url = f"https://{self.run.primary}/"
+        argv = contender.command(url, profile)
+        if contender.key == "epiphany":
+            install_web_app(self.run.desktop, home, profile, argv)
+        mark = self.run.server.mark()
+        started = time.monotonic()
+        program = Child(contender.key, argv, env=self.run.desktop.env(home=home),
+                        log_path=os.path.join(self.run.desktop.logs,
+                                              f"{self.count}-{contender.key}.log"))
+        try:
+            report = self.run.server.wait_report("load", LOAD_TIMEOUT,
+                                                 f"{contender.label} to load the page",
+                                                 after=mark)
+        except AssertionError:
+            program.stop()
+            raise
+        return program, home, report.time - started
+
+    def start_and_memory(self, contender):
+        program, _, seconds = self._launch(contender, "start.html")
+        try:
+            time.sleep(SETTLE)
+            return seconds, tree_pss_kib(program.pid) / 1024
+        finally:
+            program.stop()
+
+    def download(self, contender):
+        program, home, _ = self._launch(contender, "download.html")
+        try:
+            window = wait_for(
+                lambda: next((w for pid in process_tree(program.pid)
+                              for w, _ in self.run.screen.top_level_windows(pid)), None),
+                LOAD_TIMEOUT, f"a window of {contender.label}")
+            geometry = self.run.screen.geometry(window)
+            self.run.screen.activate(window)
+            time.sleep(0.5)
+            path = os.path.join(home, "Downloads", DOWNLOAD_NAME)
+            started = time.monotonic()
+            self.run.screen.click(window, geometry["width"] // 2, geometry["height"] * 2 // 3)
+
+            def complete():
+                try:
+                    return os.path.getsize(path) == DOWNLOAD_SIZE and not any(
+                        name != DOWNLOAD_NAME for name in os.listdir(os.path.dirname(path)))
+                except OSError:
+                    return False
+            wait_for(complete, DOWNLOAD_TIMEOUT, f"{contender.label} to save the file",
+                     interval=0.005)
+            seconds = time.monotonic() - started
+            with open(path, "rb") as saved:
+                if hashlib.sha256(saved.read()).hexdigest() != self.expected:
+                    raise AssertionError(f"{contender.label} saved other bytes")
+            return seconds
+        finally:
+            program.stop()
+            shutil.rmtree(home, ignore_errors=True)
+
+
+def measure(bench, runs):
+    figures = {c.key: {"start": [], "pss": [], "download": [], "errors": []}
+               for c in bench.contenders}
+    for index in range(runs):
+        # Interleaved, and in a rotating order, so that no contender always goes first.
+        order = bench.contenders[index % len(bench.contenders):] + \
+            bench.contenders[:index % len(bench.contenders)]
+        for contender in order:
+            for name, step in (("start", bench.start_and_memory), ("download", bench.download)):
+                try:
+                    value = step(contender)
+                except Exception as error:  # noqa: BLE001 - a failed run is reported, not fatal
+                    figures[contender.key]["errors"].append(f"{name}: {error}")
+                    print(f"  run {index + 1}, {contender.label}, {name}: failed: {error}",
+                          flush=True)
+                    continue
+                if name == "start":
+                    figures[contender.key]["start"].append(value[0])
+                    figures[contender.key]["pss"].append(value[1])
+                else:
+                    figures[contender.key]["download"].append(value)
+            print(f"  run {index + 1}/{runs}: {contender.label} done", flush=True)
+    return figures
+
+
+def median(values, form):
+    return form.format(statistics.median(values)) if values else "failed"
+
+
+def table(bench, figures, runs):
+    lines = [f"Medians of {runs} interleaved runs, each from a fresh profile:", "",
+             "| | start to load event | PSS after load | 50 MiB download, click to file |",
+             "|---|---:|---:|---:|"]
+    for contender in bench.contenders:
+        f = figures[contender.key]
+        lines.append(f"| {contender.label} | {median(f['start'], '{:.2f} s')} | "
+                     f"{median(f['pss'], '{:.0f} MiB')} | {median(f['download'], '{:.2f} s')} |")
+    lines.append("")
+
+    def ratio(key, other, metric):
+        a, b = figures.get(key, {}).get(metric), figures.get(other, {}).get(metric)
+        if not a or not b:
+            return None
+        return statistics.median(a) / statistics.median(b)
+    for text, key, other, metric in (
+            ("start, Vornik / bare engine (goal <= 1.05)", "vornik", "bare", "start"),
+            ("start, Vornik / Chromium (goal < 1)", "vornik", "chromium", "start"),
+            ("PSS, Vornik / GNOME Web (goal <= 1)", "vornik", "epiphany", "pss"),
+            ("PSS, Vornik / Chromium (goal <= 0.9)", "vornik", "chromium", "pss"),
+            ("download, Vornik / Chromium", "vornik", "chromium", "download"),
+            ("download, Vornik / bare engine", "vornik", "bare", "download")):
+        value = ratio(key, other, metric)
+        if value is not None:
+            lines.append(f"- {text}: {value:.2f}")
+    return "\n".join(lines)
+
+
+def inside(options, keep):
+    base = namespace.enter(keep)
+    primary = options.primary_host
+    alternate = cached(options.build_dir, "VORNIK_ALTERNATE_SERVICE_HOST")
+    with contextlib.ExitStack() as stack:
+        run = Run(base, stack, primary, alternate, os.path.join(HERE, "pages"))
+        try:
+            spki = subprocess.run(
+                "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
+                " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
+                cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
+            chosen = [c for c in contenders(options, spki)
+                      if not options.only or c.key in options.only]
+            bench = Bench(run, options, chosen)
+            figures = measure(bench, options.runs)
+            print()
+            print(table(bench, figures, options.runs), flush=True)
+            return 0
+        finally:
+            if options.keep_logs:
+                shutil.copytree(run.desktop.logs, options.keep_logs, dirs_exist_ok=True)
+
+
+def main():
+    keep, argv = namespace.split_inside_flag(sys.argv[1:])
+    options = parse(argv)
+    if keep is not None:
+        return inside(options, keep)
+    if os.geteuid() != 0:
+        print("The comparison runs inside private namespaces and needs root.", file=sys.stderr)
+        return 1
+    install_browsers()
+    if not options.no_build:
+        build(options)
+    options.build_dir = os.path.abspath(options.build_dir)
+    if options.primary_host is None:
+        argv += ["--primary-host", cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
+    argv += ["--build-dir", options.build_dir]
+    keep = [HERE, E2E, options.build_dir]
+    if options.keep_logs:
+        os.makedirs(options.keep_logs, exist_ok=True)
+        keep.append(options.keep_logs)
+    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
