@@ -78,6 +78,15 @@ class Parser {
   }
   bool is_path_delimiter(int c) const { return c == '/' || (special_ && c == '\\'); }
   std::size_t here() const { return static_cast<std::size_t>(pointer_); }
+  // The end of the run from `start` of bytes that are none of `stops`, nor '\\' in a special URL.
+  std::size_t run_end(std::size_t start, std::string_view stops) const {
+    std::size_t i = start;
+    while (i < in_.size() && stops.find(in_[i]) == std::string_view::npos &&
+           !(special_ && in_[i] == '\\')) {
+      ++i;
+    }
+    return i;
+  }
   // Where the path segment that starts at the pointer ends.
   std::size_t segment_end() const {
     std::size_t i = here();
@@ -255,7 +264,9 @@ std::optional<UrlRecord> Parser::run() {
           buffer.clear();
           state = State::kHost;
         } else {
-          buffer.push_back(static_cast<char>(c));
+          const std::size_t end = run_end(here(), "@/?#");
+          buffer.append(in_.substr(here(), end - here()));
+          pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
         }
         break;
 
@@ -284,7 +295,9 @@ std::optional<UrlRecord> Parser::run() {
             inside_brackets = true;
           if (c == ']')
             inside_brackets = false;
-          buffer.push_back(static_cast<char>(c));
+          const std::size_t end = run_end(here() + 1, ":[]/?#");
+          buffer.append(in_.substr(here(), end - here()));
+          pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
         }
         break;
 

@@ -135,9 +135,9 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   // NOTE: an ASCII domain without "xn--" labels only needs lower-casing, which is what the full
   // processing would give.
   if (is_ascii(domain) && !has_ace_label(domain)) {
-    result.reserve(domain.size());
-    for (char c : domain)
-      result.push_back(ascii_lower(c));
+    result.assign(domain);
+    for (char& c : result)
+      c = ascii_lower(c);
   } else {
     auto processed = icu_to_ascii(domain);
     if (!processed)

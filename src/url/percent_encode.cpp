@@ -46,6 +46,8 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t i, std::size_t& co
 }  // namespace
 
 std::string decode_percent_bytes(std::string_view input) {
+  if (input.find('%') == std::string_view::npos)
+    return std::string(input);
   std::string out;
   out.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
