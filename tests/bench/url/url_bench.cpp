@@ -59,7 +59,8 @@ void BM_ParseMix(benchmark::State& state) {
   const auto& cases = mix();
   const Url& base = page();
   std::size_t bytes = 0;
-  for (const Case& c : cases) bytes += std::char_traits<char>::length(c.input);
+  for (const Case& c : cases)
+    bytes += std::char_traits<char>::length(c.input);
   for (auto _ : state) {
     for (const Case& c : cases) {
       auto url = parse(c.input, c.relative ? &base : nullptr);
