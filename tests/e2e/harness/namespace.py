@@ -42,9 +42,16 @@ def run_inside(script, args, keep_paths):
         sys.executable, script, *args, INSIDE_FLAG, keep,
     ]
     try:
-        return subprocess.call(command)
+        return subprocess.call(command, preexec_fn=_die_with_parent)
     except KeyboardInterrupt:
         return 130
+
+
+def _die_with_parent():
+    # If this process is killed, unshare goes too, and with it (--kill-child) the first process
+    # of the namespace, whose end makes the kernel end every other process in it.
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, 9)  # PR_SET_PDEATHSIG, SIGKILL
 
 
 def split_inside_flag(argv):
