@@ -1,0 +1,91 @@
+#include "web_processes.hpp"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace vornik::testing {
+namespace {
+
+struct ProcessStat {
+  pid_t parent = 0;
+  std::string name;
+};
+
+std::map<pid_t, ProcessStat> read_processes() {
+  std::map<pid_t, ProcessStat> processes;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) {
+    return processes;
+  }
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') {
+      continue;
+    }
+    std::ifstream file("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
+    auto open = text.find('(');
+    auto close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    processes[static_cast<pid_t>(pid)] =
+        ProcessStat{static_cast<pid_t>(parent), text.substr(open + 1, close - open - 1)};
+  }
+  closedir(proc);
+  return processes;
+}
+
+bool descends_from(pid_t pid, pid_t ancestor, const std::map<pid_t, ProcessStat>& processes) {
+  for (int depth = 0; depth < 16; ++depth) {
+    auto it = processes.find(pid);
+    if (it == processes.end()) {
+      return false;
+    }
+    if (it->second.parent == ancestor) {
+      return true;
+    }
+    pid = it->second.parent;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<pid_t> web_processes() {
+  auto processes = read_processes();
+  std::vector<pid_t> found;
+  for (const auto& [pid, stat] : processes) {
+    // The kernel keeps 15 characters of a process name.
+    if (stat.name.rfind("WebKitWebProces", 0) == 0 && descends_from(pid, getpid(), processes)) {
+      found.push_back(pid);
+    }
+  }
+  return found;
+}
+
+long peak_resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
+}
+
+}  // namespace vornik::testing
