@@ -43,6 +43,10 @@ void GtkShell::make_application() {
     g_object_unref(bus);
   } else {
     flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+    // The engine hands the bus named here to its sandboxed web processes and aborts the whole
+    // program when that bus's socket does not exist. An empty address names no bus, and GLib
+    // starts none for it. Set before GTK or the engine start.
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", "", TRUE);
   }
   application_ = gtk_application_new(context_.config.identifier().c_str(), flags);
   g_signal_connect(application_, "startup", G_CALLBACK(on_startup), this);
