@@ -49,6 +49,12 @@ def parse(argv):
                         help="the primary service host (default: the build's setting)")
     parser.add_argument("--only", action="append", default=[],
                         help="measure only these contenders (vornik, bare, epiphany, chromium)")
+    parser.add_argument("--no-download", action="store_true",
+                        help="measure start and memory only")
+    parser.add_argument("--breakdown", action="store_true",
+                        help="print each process's PSS (MiB) after every start")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for every contender (to find out why)")
     parser.add_argument("--keep-logs", metavar="FOLDER")
     options = parser.parse_args(argv)
     if options.runs < 5:
@@ -139,17 +145,20 @@ def process_tree(root):
     return tree
 
 
-def tree_pss_kib(root):
+def tree_pss_kib(root, breakdown=None):
+    """The summed PSS of root and its descendants; breakdown, when given, gets each one's."""
     total = 0
     for pid in process_tree(root):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as rollup:
-                for line in rollup:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
-        except OSError:
-            pass
+                pss = next(int(line.split()[1]) for line in rollup if line.startswith("Pss:"))
+            with open(f"/proc/{pid}/comm") as comm:
+                name = comm.read().strip()
+        except (OSError, StopIteration):
+            continue
+        total += pss
+        if breakdown is not None:
+            breakdown.append((name, pss))
     return total
 
 
@@ -191,7 +200,8 @@ class Bench:
             install_web_app(self.run.desktop, home, profile, argv)
         mark = self.run.server.mark()
         started = time.monotonic()
-        program = Child(contender.key, argv, env=self.run.desktop.env(home=home),
+        extra = dict(item.split("=", 1) for item in self.options.env)
+        program = Child(contender.key, argv, env=self.run.desktop.env(extra, home=home),
                         log_path=os.path.join(self.run.desktop.logs,
                                               f"{self.count}-{contender.key}.log"))
         try:
@@ -207,7 +217,13 @@ class Bench:
         program, _, seconds = self._launch(contender, "start.html")
         try:
             time.sleep(SETTLE)
-            return seconds, tree_pss_kib(program.pid) / 1024
+            breakdown = [] if self.options.breakdown else None
+            pss = tree_pss_kib(program.pid, breakdown)
+            if breakdown:
+                print(f"    {contender.label}: " + ", ".join(
+                    f"{name} {kib / 1024:.0f}" for name, kib in breakdown if kib > 1024),
+                    flush=True)
+            return seconds, pss / 1024
         finally:
             program.stop()
 
@@ -251,7 +267,10 @@ def measure(bench, runs):
         order = bench.contenders[index % len(bench.contenders):] + \
             bench.contenders[:index % len(bench.contenders)]
         for contender in order:
-            for name, step in (("start", bench.start_and_memory), ("download", bench.download)):
+            steps = [("start", bench.start_and_memory)]
+            if not bench.options.no_download:
+                steps.append(("download", bench.download))
+            for name, step in steps:
                 try:
                     value = step(contender)
                 except Exception as error:  # noqa: BLE001 - a failed run is reported, not fatal
@@ -268,7 +287,9 @@ def measure(bench, runs):
     return figures
 
 
-def median(values, form):
+def median(values, form, measured=True):
+    if not measured:
+        return "not measured"
     return form.format(statistics.median(values)) if values else "failed"
 
 
@@ -279,7 +300,7 @@ def table(bench, figures, runs):
     for contender in bench.contenders:
         f = figures[contender.key]
         lines.append(f"| {contender.label} | {median(f['start'], '{:.2f} s')} | "
-                     f"{median(f['pss'], '{:.0f} MiB')} | {median(f['download'], '{:.2f} s')} |")
+                     f"{median(f['pss'], '{:.0f} MiB')} | {median(f['download'], '{:.2f} s', not bench.options.no_download)} |")
     lines.append("")
 
     def ratio(key, other, metric):
