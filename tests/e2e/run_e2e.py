@@ -3,7 +3,12 @@
 in private network, mount and process namespaces, with a local HTTPS service on the service
 hosts, a private X server, window manager and session bus, and a temporary HOME.
 
-Exit status: 0 when every check passed, 1 when one failed, 77 (skipped) when not root."""
+Exit status: 0 when every check passed, 1 when one failed, 77 (skipped) when not root.
+
+CTest runs each group (`ctest -L e2e`); by hand, as root:
+  tests/e2e/run_e2e.py --binary build/release/src/vornik --primary-host app.vornik.io \
+      --alternate-host vornik.io --group all --keep-logs /tmp/e2e-logs
+"""
 
 import argparse
 import contextlib

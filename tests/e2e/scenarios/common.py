@@ -140,4 +140,14 @@ def close_and_expect_exit(run, program, window, how="window manager", timeout=ST
         run.screen.close(window)
     status = program.wait(timeout)
     expect(status is not None, f"the program still runs {timeout} s after closing its window")
+    note_criticals(program)
     expect(status == 0, f"the program exited with status {status}")
+
+
+def note_criticals(program):
+    """Shows, without failing, the GLib warnings and criticals the program wrote."""
+    marker = f"({os.path.basename(program.argv[0])}:"
+    found = [line for line in program.log_tail(400).splitlines()
+             if line.startswith(marker) and ("-CRITICAL **" in line or "-WARNING **" in line)]
+    for line in found[:5]:
+        print(f"NOTE  the program wrote: {line}", flush=True)
