@@ -175,6 +175,10 @@ void GtkShell::open_url(const std::string& url) {
   if (GdkDisplay* display = gdk_display_get_default()) {
     launch.reset(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
   }
+  if (launch && parts_.renderer_chosen) {
+    // The browser or mail program gets the user's environment, not the shell's choice.
+    g_app_launch_context_unsetenv(launch.get(), "GSK_RENDERER");
+  }
   g_app_info_launch_default_for_uri_async(url.c_str(), launch.get(), nullptr, nullptr, nullptr);
 }
 

@@ -41,6 +41,8 @@ struct ShellParts {
   CommandHandler command_handler;
   SetupStep setup;
   std::vector<std::string> process_arguments;
+  // The shell set GSK_RENDERER itself; programs it starts must not inherit that.
+  bool renderer_chosen = false;
 };
 
 class GtkShell final : public BuiltShell, public Services {

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_web_window.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -37,30 +38,41 @@ void set_background(GtkWidget* window, const Rgba& colour) {
 }
 
 // GTK sizes the whole window, title bar and menu bar included; the content area must get the
-// size asked for. The first frame shows what the chrome takes, and the window is grown by that
-// once.
+// size asked for. The first frames show what the chrome takes, and the window is grown by that.
+// A resize takes a few frames to land, so a new one is asked for only once the last has, and
+// the fixing stops after a short while so that it never fights the user.
 struct InnerSizeFix {
   GtkWindow* window;
   Size inner;
-  int tries;
+  gint64 deadline_us;
+  int requests_left;
+  Size view_at_request;  // {0, 0} before the first request
 };
 
 gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
   auto* fix = static_cast<InnerSizeFix*>(data);
   int width = gtk_widget_get_width(view);
   int height = gtk_widget_get_height(view);
+  if (g_get_monotonic_time() > fix->deadline_us) {
+    return G_SOURCE_REMOVE;
+  }
   if (width <= 0 || height <= 0) {
     return G_SOURCE_CONTINUE;
   }
-  if ((width == fix->inner.width && height == fix->inner.height) || fix->tries-- <= 0) {
+  if (width == fix->inner.width && height == fix->inner.height) {
+    return G_SOURCE_REMOVE;
+  }
+  // The last request has landed once the view's size has moved since it was made.
+  bool landed = fix->view_at_request == Size{0, 0} || fix->view_at_request != Size{width, height};
+  if (!landed) {
+    return G_SOURCE_CONTINUE;
+  }
+  if (fix->requests_left-- <= 0) {
     return G_SOURCE_REMOVE;
   }
   int window_width = 0, window_height = 0;
   gtk_window_get_default_size(fix->window, &window_width, &window_height);
-  if (window_width <= 0 || window_height <= 0) {
-    window_width = gtk_widget_get_width(GTK_WIDGET(fix->window));
-    window_height = gtk_widget_get_height(GTK_WIDGET(fix->window));
-  }
+  fix->view_at_request = Size{width, height};
   gtk_window_set_default_size(fix->window, window_width + fix->inner.width - width,
                               window_height + fix->inner.height - height);
   return G_SOURCE_CONTINUE;
@@ -119,7 +131,9 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
   gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
   gtk_widget_add_tick_callback(
-      GTK_WIDGET(view_), fix_inner_size, new InnerSizeFix{window_, settings_.inner_size, 3},
+      GTK_WIDGET(view_), fix_inner_size,
+      new InnerSizeFix{window_, settings_.inner_size, g_get_monotonic_time() + 3 * G_USEC_PER_SEC,
+                       4, Size{0, 0}},
       +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
@@ -145,7 +159,7 @@ GtkWebWindow::~GtkWebWindow() {
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
-  g_signal_handlers_disconnect_by_data(window->view_, window);
+  // The view goes with the window; its handlers go with it.
   window->window_ = nullptr;
   window->view_ = nullptr;
   if (window->on_destroyed_) {

@@ -52,7 +52,9 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
         self.assertEqual(len(self.desktop.windows_named("Vornik", self.program.pid)), 1)
 
     def test_content_area_size_and_minimum(self):
-        self.assertEqual(self.content_size(), INNER)
+        # The window settles on its size within its first frames.
+        self.desktop.wait_for(lambda: self._inner() == INNER, timeout=10)
+        self.assertEqual(self._inner(), INNER)
         window_size = geometry(self.desktop, self.window)
         chrome = (window_size[0] - INNER[0], window_size[1] - INNER[1])
         self.desktop.run(["xdotool", "windowsize", self.window, "100", "100"])
@@ -75,11 +77,6 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("the program did not end when its window was closed")
         self.assertEqual(status, 0)
-
-    def content_size(self):
-        # The web view's size as the program's own page sees it is not reachable from outside;
-        # the window's size less its chrome is. The chrome is the title bar and the menu bar.
-        return self.desktop.wait_for(lambda: self._inner(), timeout=10) or (0, 0)
 
     def _inner(self):
         """The size of the background-coloured area: the web view's, while the page paints
