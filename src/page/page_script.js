@@ -41,7 +41,10 @@
   }
 
   function save(href, name) {
-    return fetch(href)
+    // Inside the chain, so that a page's own fetch that throws cannot throw out of a listener.
+    return new Promise(function (resolve) {
+      resolve(fetch(href));
+    })
       .then(function (response) {
         return response.blob();
       })
