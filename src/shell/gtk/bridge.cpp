@@ -159,6 +159,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 Bridge::~Bridge() {
   *self_ = nullptr;
   for (Endpoint* endpoint : endpoints_) {
+    forget_transfers(endpoint);
     endpoint->bridge = nullptr;
   }
 }

@@ -7,8 +7,10 @@
 #include <webkit/webkit.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,26 +52,37 @@ class Bridge {
   };
 
  private:
+  // A long call whose pieces are still coming in.
   struct Transfer {
     Endpoint* endpoint;
     std::string origin;
-    CallHead head;
-    // The text after the head, as far as it has come.
+    std::optional<CallHead> head;
+    // The text after the head, in order, as far as it has come.
     std::string body;
-    gint64 started_us;
+    std::uint64_t next_seq = 0;
+    // Pieces that came before their turn.
+    std::map<std::uint64_t, std::string> early;
+    std::optional<std::uint64_t> last_seq;
+    // The last piece's request, which is answered with the call's answer.
+    WebKitURISchemeRequest* waiting = nullptr;
+    gint64 started_us = 0;
   };
   void forget(Endpoint* endpoint);
   void drop_stale_transfers();
   void forget_transfers(const Endpoint* endpoint);
+  void drop_transfer(const std::string& id);
+  // Takes one piece into its transfer; false when the piece does not fit it.
+  bool take_piece(Transfer& transfer, std::uint64_t seq, GInputStream* stream, std::string rest);
 
   Services& services_;
   const AccessTable& access_;
   CommandHandler handler_;
   std::vector<Endpoint*> endpoints_;
   std::vector<WebKitWebContext*> serving_;
-  // Long calls whose pieces are still coming in, by the number handed to their relay.
-  std::map<std::uint64_t, Transfer> transfers_;
-  std::uint64_t next_transfer_ = 1;
+  // Long calls whose pieces are still coming in, by the name their relay gave them.
+  std::map<std::string, Transfer> transfers_;
+  // Transfers given up on, so that their late pieces do not start them afresh.
+  std::deque<std::string> dropped_;
   // What the IPC scheme's handler holds: cleared when the bridge goes, whoever outlives whom.
   std::shared_ptr<Bridge*> self_ = std::make_shared<Bridge*>(this);
 };

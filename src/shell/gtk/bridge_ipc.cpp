@@ -104,10 +104,12 @@ std::optional<std::string> read_line(GInputStream* stream, std::string& rest) {
   }
 }
 
-// What each request starts with.
+// What each request starts with: the secret, the transfer's name, the piece's place in it and
+// whether it is the last.
 struct Line {
   std::string secret;
-  std::uint64_t transfer = 0;
+  std::string transfer;
+  std::uint64_t seq = 0;
   bool last = false;
 };
 
@@ -118,12 +120,16 @@ std::optional<Line> parse_line(const std::string& text) {
   }
   auto secret = json.find("secret");
   auto transfer = json.find("transfer");
+  auto seq = json.find("seq");
   auto last = json.find("last");
   if (secret == json.end() || !secret->is_string() || transfer == json.end() ||
-      !transfer->is_number_unsigned() || last == json.end() || !last->is_boolean()) {
+      !transfer->is_string() || transfer->get_ref<const std::string&>().size() != 32 ||
+      seq == json.end() || !seq->is_number_unsigned() || last == json.end() ||
+      !last->is_boolean()) {
     return std::nullopt;
   }
-  return Line{secret->get<std::string>(), transfer->get<std::uint64_t>(), last->get<bool>()};
+  return Line{secret->get<std::string>(), transfer->get<std::string>(), seq->get<std::uint64_t>(),
+              last->get<bool>()};
 }
 
 // The arguments from the text after the head: raw bytes, or JSON with its parts put in place.
@@ -177,6 +183,11 @@ void finish(WebKitURISchemeRequest* request, const std::string& origin, std::str
 
 }  // namespace
 
+// More pieces than this ahead of their turn, or a call older than this, is given up on.
+constexpr std::size_t kMaxEarlyPieces = 16;
+constexpr gint64 kStaleAfterUs = 60 * G_USEC_PER_SEC;
+constexpr std::size_t kRememberDropped = 64;
+
 void Bridge::serve_ipc_request(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
@@ -204,81 +215,142 @@ void Bridge::serve_ipc_request(WebKitURISchemeRequest* request) {
   auto endpoint = std::find_if(endpoints_.begin(), endpoints_.end(), [&](const Endpoint* e) {
     return e->content == content && same_secret(e->secret, line->secret);
   });
-  if (endpoint == endpoints_.end()) {
+  if (endpoint == endpoints_.end() ||
+      std::find(dropped_.begin(), dropped_.end(), line->transfer) != dropped_.end()) {
     refuse(request);
     return;
   }
   drop_stale_transfers();
 
-  std::uint64_t id = line->transfer;
-  if (id == 0) {
-    auto head_text = read_line(stream.get(), rest);
+  auto it = transfers_.find(line->transfer);
+  if (it == transfers_.end()) {
+    Transfer fresh;
+    fresh.endpoint = *endpoint;
+    fresh.origin = origin;
+    fresh.started_us = g_get_monotonic_time();
+    it = transfers_.emplace(line->transfer, std::move(fresh)).first;
+  }
+  Transfer& transfer = it->second;
+  bool fits = transfer.endpoint == *endpoint && transfer.origin == origin &&
+              !(line->last && transfer.last_seq) &&
+              (!transfer.last_seq || line->seq < *transfer.last_seq) &&
+              take_piece(transfer, line->seq, stream.get(), std::move(rest));
+  stream.reset();
+  if (!fits || (transfer.last_seq && transfer.next_seq > *transfer.last_seq + 1)) {
+    refuse(request);
+    drop_transfer(line->transfer);
+    return;
+  }
+  if (line->last) {
+    transfer.last_seq = line->seq;
+    transfer.waiting = request;
+    g_object_ref(request);
+  } else {
+    finish(request, origin, std::string());
+  }
+  if (!transfer.head || !transfer.last_seq || transfer.next_seq != *transfer.last_seq + 1) {
+    return;
+  }
+
+  Transfer whole = std::move(transfer);
+  transfers_.erase(it);
+  auto arguments = take_arguments(*whole.head, std::move(whole.body));
+  if (!arguments) {
+    refuse(whole.waiting);
+    g_object_unref(whole.waiting);
+    return;
+  }
+  Reply::Sink answer = [waiting = whole.waiting, origin = whole.origin](
+                           bool resolved, const nlohmann::json& value) {
+    std::string text = resolved ? "1" : "0";
+    text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    finish(waiting, origin, std::move(text));
+    g_object_unref(waiting);
+  };
+  dispatch(whole.endpoint->label, std::move(whole.head->command), whole.head->href,
+           std::move(*arguments), std::move(answer));
+}
+
+bool Bridge::take_piece(Transfer& transfer, std::uint64_t seq, GInputStream* stream,
+                        std::string rest) {
+  if (seq < transfer.next_seq || transfer.early.count(seq) != 0) {
+    return false;
+  }
+  if (seq > transfer.next_seq) {
+    if (transfer.early.size() >= kMaxEarlyPieces || !read_rest(stream, rest)) {
+      return false;
+    }
+    transfer.early.emplace(seq, std::move(rest));
+    return true;
+  }
+  if (seq == 0) {
+    auto head_text = read_line(stream, rest);
     auto head = head_text ? parse_call_head(*head_text) : std::nullopt;
     // The request's own origin must be that of the document the call names.
     auto page = head ? url::parse(head->href) : url::parse("");
-    if (!head || !page || page.value().origin() != origin) {
-      refuse(request);
-      return;
+    if (!head || !page || page.value().origin() != transfer.origin) {
+      return false;
     }
-    id = next_transfer_++;
-    Transfer transfer{*endpoint, origin, std::move(*head), std::move(rest), g_get_monotonic_time()};
-    if (!transfer.head.bytes && transfer.head.parts.size() == 1) {
+    if (!head->bytes && head->parts.size() == 1) {
       // At least one byte for each unit: the lone part then rarely has to move.
-      transfer.body.reserve(transfer.head.parts[0]);
+      transfer.body.reserve(head->parts[0]);
     }
-    transfers_.emplace(id, std::move(transfer));
-  } else {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end() || it->second.endpoint != *endpoint || it->second.origin != origin) {
-      refuse(request);
-      return;
-    }
-    it->second.body.append(rest);
+    transfer.head = std::move(*head);
   }
+  // In its turn: straight into the body, and the pieces that waited for it after it.
+  transfer.body.append(rest);
+  if (!read_rest(stream, transfer.body)) {
+    return false;
+  }
+  for (++transfer.next_seq; !transfer.early.empty(); ++transfer.next_seq) {
+    auto first = transfer.early.begin();
+    if (first->first != transfer.next_seq) {
+      break;
+    }
+    transfer.body.append(first->second);
+    transfer.early.erase(first);
+  }
+  return true;
+}
 
+void Bridge::drop_transfer(const std::string& id) {
   auto it = transfers_.find(id);
-  if (!read_rest(stream.get(), it->second.body)) {
+  if (it != transfers_.end()) {
+    if (it->second.waiting != nullptr) {
+      refuse(it->second.waiting);
+      g_object_unref(it->second.waiting);
+    }
     transfers_.erase(it);
-    refuse(request);
-    return;
   }
-  stream.reset();
-  if (!line->last) {
-    finish(request, origin, std::to_string(id));
-    return;
+  dropped_.push_back(id);
+  if (dropped_.size() > kRememberDropped) {
+    dropped_.pop_front();
   }
-
-  Transfer transfer = std::move(it->second);
-  transfers_.erase(it);
-  auto arguments = take_arguments(transfer.head, std::move(transfer.body));
-  if (!arguments) {
-    refuse(request);
-    return;
-  }
-  g_object_ref(request);
-  Reply::Sink answer = [request, origin = transfer.origin](bool resolved,
-                                                           const nlohmann::json& value) {
-    std::string text = resolved ? "1" : "0";
-    text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    finish(request, origin, std::move(text));
-    g_object_unref(request);
-  };
-  dispatch(transfer.endpoint->label, std::move(transfer.head.command), transfer.head.href,
-           std::move(*arguments), std::move(answer));
 }
 
 void Bridge::drop_stale_transfers() {
   // A document that went away in the middle of a call leaves its pieces behind.
-  constexpr gint64 kStaleAfter = 60 * G_USEC_PER_SEC;
   gint64 now = g_get_monotonic_time();
-  for (auto it = transfers_.begin(); it != transfers_.end();) {
-    it = now - it->second.started_us > kStaleAfter ? transfers_.erase(it) : std::next(it);
+  std::vector<std::string> stale;
+  for (const auto& [id, transfer] : transfers_) {
+    if (now - transfer.started_us > kStaleAfterUs) {
+      stale.push_back(id);
+    }
+  }
+  for (const auto& id : stale) {
+    drop_transfer(id);
   }
 }
 
 void Bridge::forget_transfers(const Endpoint* endpoint) {
-  for (auto it = transfers_.begin(); it != transfers_.end();) {
-    it = it->second.endpoint == endpoint ? transfers_.erase(it) : std::next(it);
+  std::vector<std::string> gone;
+  for (const auto& [id, transfer] : transfers_) {
+    if (transfer.endpoint == endpoint) {
+      gone.push_back(id);
+    }
+  }
+  for (const auto& id : gone) {
+    drop_transfer(id);
   }
 }
 

@@ -76,8 +76,19 @@
     return whole;
   }
 
-  function send(transfer, last, prefix, piece) {
-    var line = JSON.stringify({ secret: secret, transfer: transfer, last: last }) + '\n';
+  // Pieces under way at once: the next one is made while the native side reads the last.
+  var WINDOW = 2;
+
+  function newTransfer() {
+    var random = new Uint8Array(16);
+    crypto.getRandomValues(random);
+    return Array.prototype.map.call(random, function (byte) {
+      return (byte + 0x100).toString(16).substring(1);
+    }).join('');
+  }
+
+  function send(transfer, seq, last, prefix, piece) {
+    var line = JSON.stringify({ secret: secret, transfer: transfer, seq: seq, last: last }) + '\n';
     var body = piece.bytes ? joinBytes(line + prefix, piece.bytes) : line + prefix + piece.text;
     return fetch(ipcUrl, { method: 'POST', body: body, cache: 'no-store' }).then(
       function (response) {
@@ -88,7 +99,7 @@
       });
   }
 
-  // Resolves with the native side's answer to the call.
+  // Resolves with the native side's answer to the call, which comes with its last piece.
   function request(message, parts) {
     var head = JSON.stringify({
       cmd: message.cmd,
@@ -98,19 +109,38 @@
       bytes: message.bytes !== null,
     }) + '\n';
     var next = message.bytes !== null ? bytePieces(message.bytes) : textPieces(parts);
-    var first = next(PIECE);
-    return send(0, first.done, head, first).then(function (reply) {
-      if (first.done) {
-        return reply;
-      }
-      var transfer = Number(reply);
-      function more() {
+    var transfer = newTransfer();
+    return new Promise(function (resolve, reject) {
+      var seq = 0;
+      var under = 0;
+      var done = false;
+      var failed = false;
+      function sendPiece() {
         var piece = next(PIECE);
-        return send(transfer, piece.done, '', piece).then(function (answer) {
-          return piece.done ? answer : more();
+        var mine = seq++;
+        var last = piece.done;
+        done = last;
+        under += 1;
+        send(transfer, mine, last, mine === 0 ? head : '', piece).then(function (reply) {
+          under -= 1;
+          if (last) {
+            resolve(reply);
+          } else {
+            pump();
+          }
+        }, function (error) {
+          if (!failed) {
+            failed = true;
+            reject(error);
+          }
         });
       }
-      return more();
+      function pump() {
+        while (!done && !failed && under < WINDOW) {
+          sendPiece();
+        }
+      }
+      pump();
     });
   }
 
