@@ -217,6 +217,7 @@ void Bridge::install(WebKitUserContentManager* content, const std::string& label
   std::string relay_text(kBridgeRelayScript);
   replace_all(relay_text, "__IPC_SECRET__", endpoint->secret);
   replace_all(relay_text, "__IPC_URL__", std::string(kBridgeScheme) + "://bridge/call");
+  replace_all(relay_text, "__IPC_HEADER__", kBridgeSecretHeader);
   WebKitUserScript* relay = top_frame_script(relay_text, kBridgeWorld);
   webkit_user_content_manager_add_script(content, relay);
   webkit_user_script_unref(relay);

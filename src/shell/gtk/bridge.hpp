@@ -21,6 +21,9 @@
 
 namespace vornik::shell::gtk {
 
+// The request header in which a relay's long calls carry their endpoint's secret.
+inline constexpr const char* kBridgeSecretHeader = "Vornik-Bridge-Secret";
+
 class Bridge {
  public:
   Bridge(Services& services, const AccessTable& access, CommandHandler handler)

@@ -104,10 +104,9 @@ std::optional<std::string> read_line(GInputStream* stream, std::string& rest) {
   }
 }
 
-// What each request starts with: the secret, the transfer's name, the piece's place in it and
+// What each request's body starts with: the transfer's name, the piece's place in it and
 // whether it is the last.
 struct Line {
-  std::string secret;
   std::string transfer;
   std::uint64_t seq = 0;
   bool last = false;
@@ -118,18 +117,15 @@ std::optional<Line> parse_line(const std::string& text) {
   if (!json.is_object()) {
     return std::nullopt;
   }
-  auto secret = json.find("secret");
   auto transfer = json.find("transfer");
   auto seq = json.find("seq");
   auto last = json.find("last");
-  if (secret == json.end() || !secret->is_string() || transfer == json.end() ||
-      !transfer->is_string() || transfer->get_ref<const std::string&>().size() != 32 ||
-      seq == json.end() || !seq->is_number_unsigned() || last == json.end() ||
-      !last->is_boolean()) {
+  if (transfer == json.end() || !transfer->is_string() ||
+      transfer->get_ref<const std::string&>().size() != 32 || seq == json.end() ||
+      !seq->is_number_unsigned() || last == json.end() || !last->is_boolean()) {
     return std::nullopt;
   }
-  return Line{secret->get<std::string>(), transfer->get<std::string>(), seq->get<std::uint64_t>(),
-              last->get<bool>()};
+  return Line{transfer->get<std::string>(), seq->get<std::uint64_t>(), last->get<bool>()};
 }
 
 // The arguments from the text after the head: raw bytes, or JSON with its parts put in place.
@@ -163,6 +159,18 @@ std::optional<std::variant<nlohmann::json, Bytes>> take_arguments(const CallHead
   return std::variant<nlohmann::json, Bytes>(std::move(arguments));
 }
 
+void allow_secret_header(WebKitURISchemeRequest* request, const std::string& origin) {
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new());
+  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), 0));
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
+  soup_message_headers_append(headers, "Access-Control-Allow-Headers", kBridgeSecretHeader);
+  soup_message_headers_append(headers, "Access-Control-Max-Age", "600");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
 void finish(WebKitURISchemeRequest* request, const std::string& origin, std::string text) {
   auto* owned = new std::string(std::move(text));
   GBytes* bytes = g_bytes_new_with_free_func(
@@ -194,8 +202,24 @@ void Bridge::serve_ipc_request(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin =
       headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  if (method != nullptr && std::strcmp(method, "OPTIONS") == 0 && origin != nullptr) {
+    // The secret's header makes the engine ask first; the answer grants nothing by itself.
+    allow_secret_header(request, origin);
+    return;
+  }
   if (method == nullptr || std::strcmp(method, "POST") != 0 || view == nullptr ||
       origin == nullptr) {
+    refuse(request);
+    return;
+  }
+  // The body is read only for a request that knows an endpoint's secret. (Reading some bodies,
+  // such as a Blob's, brings the engine down: no page may make this side read one.)
+  const char* secret = soup_message_headers_get_one(headers, kBridgeSecretHeader);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  auto endpoint = std::find_if(endpoints_.begin(), endpoints_.end(), [&](const Endpoint* e) {
+    return secret != nullptr && e->content == content && same_secret(e->secret, secret);
+  });
+  if (endpoint == endpoints_.end()) {
     refuse(request);
     return;
   }
@@ -211,12 +235,7 @@ void Bridge::serve_ipc_request(WebKitURISchemeRequest* request) {
     refuse(request);
     return;
   }
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  auto endpoint = std::find_if(endpoints_.begin(), endpoints_.end(), [&](const Endpoint* e) {
-    return e->content == content && same_secret(e->secret, line->secret);
-  });
-  if (endpoint == endpoints_.end() ||
-      std::find(dropped_.begin(), dropped_.end(), line->transfer) != dropped_.end()) {
+  if (std::find(dropped_.begin(), dropped_.end(), line->transfer) != dropped_.end()) {
     refuse(request);
     return;
   }

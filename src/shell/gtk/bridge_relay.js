@@ -1,13 +1,15 @@
 // The relay, in the shell's private script world of the top-level document: forwards calls
 // from this document's page world to the native side with this document's own address, which
 // page scripts cannot change from their world, and hands the answers back. Long calls go as
-// the body of a request to the shell's own scheme, which only this world can make: it alone
+// the body of requests to the shell's own scheme, which only this world can make: it alone
 // knows the secret that the native side asks of such requests.
 (function () {
   var handler = window.webkit.messageHandlers['@HANDLER@'];
   var doc = document;
   var secret = '__IPC_SECRET__';
   var ipcUrl = '__IPC_URL__';
+  // The secret travels in a header: the native side reads no body before it has seen it.
+  var secretHeader = '__IPC_HEADER__';
   var parts = [];
 
   doc.addEventListener('@PART_EVENT@', function (event) {
@@ -88,9 +90,11 @@
   }
 
   function send(transfer, seq, last, prefix, piece) {
-    var line = JSON.stringify({ secret: secret, transfer: transfer, seq: seq, last: last }) + '\n';
+    var line = JSON.stringify({ transfer: transfer, seq: seq, last: last }) + '\n';
     var body = piece.bytes ? joinBytes(line + prefix, piece.bytes) : line + prefix + piece.text;
-    return fetch(ipcUrl, { method: 'POST', body: body, cache: 'no-store' }).then(
+    var headers = {};
+    headers[secretHeader] = secret;
+    return fetch(ipcUrl, { method: 'POST', body: body, cache: 'no-store', headers: headers }).then(
       function (response) {
         if (!response.ok) {
           throw new Error('bridge request failed');

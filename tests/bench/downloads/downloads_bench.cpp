@@ -254,14 +254,22 @@ int main(int argc, char** argv) {
     std::size_t size = std::strtoul(argv[3], nullptr, 10) * 1024 * 1024;
     return std::string(argv[2]) == "ours" ? run_ours(size) : run_naive(size);
   }
-  int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
+  // downloads_bench [repeats [MiB...]]
+  int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   vornik::testing::start_private_display();
   vornik::testing::start_private_session_bus();
   std::printf(
       "Click to file on disk; peak resident memory (VmHWM) of the UI process and of the\n"
       "web process during the save. Median of %d runs, each in a fresh process.\n\n",
       repeats);
-  for (std::size_t mib : {10, 50}) {
+  std::vector<std::size_t> sizes;
+  for (int i = 2; i < argc; ++i) {
+    sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+  }
+  if (sizes.empty()) {
+    sizes = {10, 50};
+  }
+  for (std::size_t mib : sizes) {
     auto naive_runs = run_children("naive", mib, repeats);
     auto our_runs = run_children("ours", mib, repeats);
     if (naive_runs.empty() || our_runs.empty()) {

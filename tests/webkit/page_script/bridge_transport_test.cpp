@@ -159,20 +159,33 @@ TEST(LongCallsRefused, AreJudgedByTheCallingDocument) {
 TEST_F(LongCalls, TheIpcSchemeServesNoPage) {
   // Requests that are not a relay's: no secret, a wrong one, a plain GET.
   auto fetches = evaluate_json(program.view(), R"(
-      const tries = [
-        fetch('vornik-ipc://bridge/call'),
-        fetch('vornik-ipc://bridge/call', {method: 'POST', body: '{}\n'}),
-        fetch('vornik-ipc://bridge/call', {method: 'POST', body:
-          '{"secret":"' + '0'.repeat(64) + '","transfer":0,"last":true}\n' +
+      const url = 'vornik-ipc://bridge/call';
+      const call = '{"transfer":"' + '0'.repeat(32) + '","seq":0,"last":true}\n' +
           JSON.stringify({cmd: 'open_external', href: location.href,
-                          args: '{"url":"https://forged.test/"}', parts: [], bytes: false}) + '\n'}),
+                          args: '{"url":"https://forged.test/"}', parts: [], bytes: false}) + '\n';
+      const forged = {'Vornik-Bridge-Secret': '0'.repeat(64)};
+      const tries = [
+        fetch(url),
+        fetch(url, {method: 'POST', body: call}),
+        fetch(url, {method: 'POST', body: call, headers: forged}),
+        // Bodies the engine cannot hand over safely are never read.
+        fetch(url, {method: 'POST', body: new Blob([call])}),
+        fetch(url, {method: 'POST', body: new Blob([call]), headers: forged}),
+        fetch(url, {method: 'POST', body: (() => { const f = new FormData();
+                                                    f.append('f', new Blob([call]), 'f');
+                                                    return f; })()}),
       ];
       const results = [];
       for (const attempt of tries) {
         results.push(await attempt.then(r => 'answered ' + r.status, () => 'failed'));
       }
       return results;)");
-  EXPECT_EQ(fetches, "[\"failed\",\"failed\",\"failed\"]");
+  EXPECT_EQ(fetches, "[\"failed\",\"failed\",\"failed\",\"failed\",\"failed\",\"failed\"]");
+  // The program is still there, and long calls still work.
+  EXPECT_EQ(
+      evaluate_json(program.view(), settle("__SHELL_INTERNALS__.invoke('open_external', {url: "
+                                           "'x'.repeat(300000)})")),
+      "{\"ok\":true,\"value\":null}");
   // A document of the scheme is never shown, in the window or in a frame.
   evaluate_json(program.view(),
                 "document.body.innerHTML = '<iframe src=\"vornik-ipc://bridge/call\"></iframe>';"
