@@ -22,9 +22,9 @@
     return handler.postMessage(message).then(String);
   }
 
-  // A long call crosses in pieces of this many units, one request after the other, so that
-  // neither process ever holds more than a piece of it in transit.
-  var PIECE = 0x400000;
+  // A long call crosses in pieces of this many units, a request each, so that neither process
+  // ever holds more than a few pieces of it in transit.
+  var PIECE = 0x200000;
 
   function isHighSurrogate(code) {
     return code >= 0xD800 && code <= 0xDBFF;

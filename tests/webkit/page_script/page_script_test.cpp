@@ -86,9 +86,9 @@ std::string user_click(bool ctrl = false) {
 bool real_click(ProgramWindow& program) {
   auto* window = static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
   GtkWidget* view = GTK_WIDGET(window->web_view());
-  graphene_point_t inside =
-      GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(view)) / 2,
-                          static_cast<float>(gtk_widget_get_height(view)) / 2);
+  graphene_point_t inside;
+  inside.x = static_cast<float>(gtk_widget_get_width(view)) / 2;
+  inside.y = static_cast<float>(gtk_widget_get_height(view)) / 2;
   graphene_point_t at;
   if (!gtk_widget_compute_point(view, GTK_WIDGET(window->gtk_window()), &inside, &at)) {
     return false;
