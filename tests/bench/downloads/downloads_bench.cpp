@@ -7,13 +7,16 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,72 @@ int run_naive(std::size_t size) {
   return 0;
 }
 
+#ifdef CHROMIUM_PROGRAM
+// The same page in headless Chromium, which saves the Blob through its own download: the time
+// from the page's click (its clock, printed to the log) to all the bytes on disk under the
+// temporary name, and to the file under its own name. Memory is not measured there.
+struct BrowserTimes {
+  double bytes_seconds = -1;
+  double named_seconds = -1;
+};
+
+std::optional<BrowserTimes> run_chromium(std::size_t mib) {
+  char pattern[] = "/tmp/vornik-bench-chromium-XXXXXX";
+  std::string dir = g_mkdtemp(pattern);
+  std::string home = dir + "/home";
+  g_mkdir_with_parents((home + "/Downloads").c_str(), 0755);
+  std::size_t size = mib * 1024 * 1024;
+  std::string html = page_html(size, false) +
+                     "<script>setTimeout(() => { console.log('CLICK ' + Date.now());"
+                     "document.getElementById('file').click(); }, 1500);</script>";
+  g_file_set_contents((dir + "/page.html").c_str(), html.c_str(), -1, nullptr);
+  std::string log = dir + "/log";
+  std::string command = "HOME='" + home +
+                        "' exec timeout 60 '" CHROMIUM_PROGRAM
+                        "' --headless=new --no-sandbox --disable-gpu --user-data-dir='" +
+                        dir + "/profile' --enable-logging=stderr --v=0 'file://" + dir +
+                        "/page.html' > '" + log + "' 2>&1";
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  GPid pid = 0;
+  if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                     nullptr, &pid, nullptr)) {
+    return std::nullopt;
+  }
+  gint64 bytes_at = 0, named_at = 0;
+  gint64 deadline = g_get_monotonic_time() + 50 * G_USEC_PER_SEC;
+  while (named_at == 0 && g_get_monotonic_time() < deadline) {
+    if (GDir* downloads = g_dir_open((home + "/Downloads").c_str(), 0, nullptr)) {
+      while (const char* name = g_dir_read_name(downloads)) {
+        if (file_size(home + "/Downloads/" + name) == static_cast<long long>(size)) {
+          gint64 now = g_get_real_time();
+          bytes_at = bytes_at != 0 ? bytes_at : now;
+          named_at = std::string(name) == kFileName ? now : 0;
+        }
+      }
+      g_dir_close(downloads);
+    }
+    g_usleep(2000);
+  }
+  g_usleep(300000);
+  kill(pid, SIGTERM);
+  g_spawn_close_pid(pid);
+  waitpid(pid, nullptr, 0);
+  gchar* text = nullptr;
+  g_file_get_contents(log.c_str(), &text, nullptr, nullptr);
+  std::string output = text != nullptr ? text : "";
+  g_free(text);
+  std::string remove = "rm -rf '" + dir + "'";
+  (void)std::system(remove.c_str());
+  auto at = output.find("CLICK ");
+  if (at == std::string::npos || named_at == 0) {
+    return std::nullopt;
+  }
+  double click_ms = std::strtod(output.c_str() + at + 6, nullptr);
+  return BrowserTimes{(static_cast<double>(bytes_at) / 1000 - click_ms) / 1000,
+                      (static_cast<double>(named_at) / 1000 - click_ms) / 1000};
+}
+#endif
+
 std::vector<Measurement> run_children(const char* kind, std::size_t mib, int repeats) {
   std::vector<Measurement> results;
   for (int i = 0; i < repeats; ++i) {
@@ -280,6 +349,23 @@ int main(int argc, char** argv) {
     Measurement ours = median(our_runs);
     print_row("naive", mib, naive);
     print_row("ours", mib, ours);
+#ifdef CHROMIUM_PROGRAM
+    std::vector<double> bytes, named;
+    for (int i = 0; i < repeats; ++i) {
+      if (auto times = run_chromium(mib)) {
+        bytes.push_back(times->bytes_seconds);
+        named.push_back(times->named_seconds);
+      }
+    }
+    if (!bytes.empty()) {
+      std::sort(bytes.begin(), bytes.end());
+      std::sort(named.begin(), named.end());
+      std::printf(
+          "%-8s %4zu MiB  %7.3f s  to all bytes on disk (temporary name); %.3f s to "
+          "the file's own name\n",
+          "chromium", mib, bytes[bytes.size() / 2], named[named.size() / 2]);
+    }
+#endif
     std::printf(
         "%-8s %4zu MiB  time %.2f x naive (goal <= 0.75), memory %.2f x naive (goal <= "
         "0.50)\n\n",
