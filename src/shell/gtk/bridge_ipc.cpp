@@ -21,6 +21,7 @@ namespace {
 // The line before the parts is small; anything longer is not a relay's.
 constexpr std::size_t kMaxHeadLength = 16 * 1024 * 1024;
 constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kMaxReserve = std::size_t{1} << 31;
 
 void refuse(WebKitURISchemeRequest* request) {
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused");
@@ -312,7 +313,7 @@ bool Bridge::take_piece(Transfer& transfer, std::uint64_t seq, GInputStream* str
     }
     if (!head->bytes && head->parts.size() == 1) {
       // At least one byte for each unit: the lone part then rarely has to move.
-      transfer.body.reserve(head->parts[0]);
+      transfer.body.reserve(std::min<std::size_t>(head->parts[0], kMaxReserve));
     }
     transfer.head = std::move(*head);
   }

@@ -150,11 +150,14 @@
 
   doc.addEventListener('@CALL_EVENT@', function (event) {
     var call = event.detail;
-    var mine = parts;
+    var seen = parts;
     parts = [];
     if (!call || typeof call.id !== 'number') {
       return;
     }
+    // The call's own parts came just before it; anything older is not its.
+    var count = typeof call.parts === 'number' ? call.parts : -1;
+    var mine = count >= 0 && count <= seen.length ? seen.slice(seen.length - count) : null;
     var id = call.id;
     function answer(ok, json) {
       doc.dispatchEvent(new CustomEvent('@REPLY_EVENT@', { detail: { id: id, ok: ok, json: json } }));
@@ -172,9 +175,9 @@
       href: location.href,
       args: typeof call.args === 'string' ? call.args : null,
       bytes: typeof bytes === 'string' || bytes instanceof Uint8Array ? bytes : null,
-      parts: mine,
+      parts: mine || [],
     };
-    if (mine.length !== call.parts) {
+    if (mine === null) {
       fail('invalid bridge message');
       return;
     }

@@ -145,6 +145,24 @@ TEST_F(LongCalls, LongBytePayloadsArriveAsBytes) {
   }
 }
 
+TEST_F(LongCalls, StrayPiecesFromThePageDoNotTakeACallsPlace) {
+  auto reply = evaluate_json(program.view(), R"(
+      for (let i = 0; i < 3; i++) {
+        document.dispatchEvent(new CustomEvent('vornik-bridge-part', {detail: 'junk' + i}));
+      }
+      const results = [];
+      for (const args of [{name: 'p.bin', data: base64(makeBytes('every', 400000))},
+                          {name: 'q.bin', data: 'QQ=='}]) {
+        results.push(await __SHELL_INTERNALS__.invoke('save_download', args).then(
+            path => path.split('/').pop(), error => 'refused: ' + error));
+      }
+      return results;)");
+  EXPECT_EQ(reply, "[\"p.bin\",\"q.bin\"]");
+  auto content = testing::file_content(program.downloads() + "/p.bin");
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(*content == testing::pattern_bytes(testing::Pattern::EveryByte, 400000));
+}
+
 TEST(LongCallsRefused, AreJudgedByTheCallingDocument) {
   ProgramWindow program;
   std::string host = program.context().config.primaryServiceHost();
