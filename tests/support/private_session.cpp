@@ -54,6 +54,9 @@ std::string spawn_and_read_line(std::vector<std::string> argv, const char* what)
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
+    // Services that the bus starts inherit this, and may outlive the test process by a while;
+    // holding the test's own output open, they would keep a test runner waiting on it.
+    dup2(null_fd, 2);
     std::vector<char*> args;
     for (auto& arg : argv) {
       args.push_back(arg.data());
