@@ -16,8 +16,14 @@ namespace vornik::testing {
 namespace {
 
 std::vector<pid_t>& children() {
-  static std::vector<pid_t> pids;
-  return pids;
+  static auto* pids = new std::vector<pid_t>;
+  return *pids;
+}
+
+// Never destroyed: the exit handler that uses it may run after static destructors.
+std::vector<std::string>& config_files() {
+  static auto* files = new std::vector<std::string>;
+  return *files;
 }
 
 void stop_children() {
@@ -26,6 +32,10 @@ void stop_children() {
     waitpid(pid, nullptr, 0);
   }
   children().clear();
+  for (const auto& file : config_files()) {
+    unlink(file.c_str());
+  }
+  config_files().clear();
 }
 
 [[noreturn]] void die(const char* what) {
@@ -99,9 +109,45 @@ void start_private_display() {
   unsetenv("WAYLAND_DISPLAY");
 }
 
+// A session bus that starts only the services of the user's own data folder: the system's
+// (desktop portals, accessibility) would be started by GTK on every test and outlive it.
+std::string write_bus_config() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::string services =
+      data_home != nullptr && *data_home != '\0'
+          ? std::string(data_home)
+          : std::string(home != nullptr ? home : "/nonexistent") + "/.local/share";
+  services += "/dbus-1/services";
+  char path[] = "/tmp/vornik-test-bus-XXXXXX.conf";
+  int fd = mkstemps(path, 5);
+  if (fd < 0) {
+    die("bus configuration");
+  }
+  std::string config =
+      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+      "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+      "<auth>EXTERNAL</auth><servicedir>" +
+      services +
+      "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+      "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+      "</busconfig>\n";
+  bool written = write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+  close(fd);
+  if (!written) {
+    die("bus configuration");
+  }
+  config_files().push_back(path);
+  return path;
+}
+
 void start_private_session_bus() {
+  // Written afresh each time: the services folder may differ between calls.
+  const std::string config = write_bus_config();
   bus_address() = spawn_and_read_line(
-      {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3"}, "dbus-daemon");
+      {"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address=3"},
+      "dbus-daemon");
   setenv("DBUS_SESSION_BUS_ADDRESS", bus_address().c_str(), 1);
 }
 
