@@ -109,24 +109,50 @@ std::string describe_json_value(const nlohmann::json& value) {
   return "null";
 }
 
-Result<std::string, std::string> take_string_argument(
-    const std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
-    std::string_view key) {
-  const auto* json = std::get_if<nlohmann::json>(&arguments);
+namespace {
+
+// The string member `key`, or the rejection text; the checks in the order the page is told.
+template <typename Arguments>
+auto find_string_member(Arguments& arguments, std::string_view command, std::string_view key)
+    -> Result<decltype(&std::get<nlohmann::json>(arguments)), std::string> {
+  auto* json = std::get_if<nlohmann::json>(&arguments);
   if (json == nullptr) {
     return fail(invalid_args_text(command, key, bytes_payload_reason(command, key)));
   }
   if (!json->is_object()) {
     return fail(invalid_args_text(command, key, missing_key_reason(command, key)));
   }
-  const auto member = json->find(key);
+  auto member = json->find(key);
   if (member == json->end()) {
     return fail(invalid_args_text(command, key, missing_key_reason(command, key)));
   }
   if (!member->is_string()) {
     return fail(invalid_args_text(command, key, invalid_type_reason(*member)));
   }
-  return member->get<std::string>();
+  return &*member;
+}
+
+}  // namespace
+
+Result<std::string, std::string> take_string_argument(
+    const std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
+    std::string_view key) {
+  auto member = find_string_member(arguments, command, key);
+  if (!member) {
+    return fail(std::move(member).error());
+  }
+  return member.value()->get<std::string>();
+}
+
+Result<std::string, std::string> take_string_argument(
+    std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
+    std::string_view key) {
+  auto member = find_string_member(arguments, command, key);
+  if (!member) {
+    return fail(std::move(member).error());
+  }
+  // The command owns the text from here; a download's tens of megabytes are not copied.
+  return std::move(member.value()->template get_ref<std::string&>());
 }
 
 }  // namespace vornik

@@ -27,5 +27,9 @@ std::string format_floating_point(double value);
 Result<std::string, std::string> take_string_argument(
     const std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
     std::string_view key);
+// The same, moving the text out of the request instead of copying it.
+Result<std::string, std::string> take_string_argument(
+    std::variant<nlohmann::json, shell::Bytes>& arguments, std::string_view command,
+    std::string_view key);
 
 }  // namespace vornik

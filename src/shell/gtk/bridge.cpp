@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -233,8 +234,15 @@ void Bridge::dispatch(const std::string& label, std::string command, const std::
   }
   CommandRequest request{std::move(command), std::move(arguments), AppHandle(services_),
                          Reply(std::move(answer))};
-  if (!handler_ || !handler_(request)) {
-    request.reply.reject("Command " + request.command + " not found");
+  // No exception may cross back into the engine's callback; the page gets its text instead.
+  try {
+    if (!handler_ || !handler_(request)) {
+      request.reply.reject("Command " + request.command + " not found");
+    }
+  } catch (const std::exception& error) {
+    request.reply.reject(std::string(error.what()));
+  } catch (...) {
+    request.reply.reject("Command " + request.command + " failed");
   }
   // A handler that kept quiet must not leave the page waiting.
   if (!request.reply.answered()) {
