@@ -97,8 +97,8 @@ BurstOutcome run_burst(ProgramWindow& program, const BurstPlan& plan) {
   auto deadline = Clock::now() + std::chrono::minutes(3);
   for (;;) {
     auto asked = Clock::now();
-    auto done =
-        evaluate_json(program.view(), "return window.burst.done;", std::chrono::seconds(20));
+    // Liveness only: how fast it answers is the benchmark's figure.
+    auto done = evaluate_json(program.view(), "return window.burst.done;", std::chrono::minutes(1));
     if (!done) {
       ++outcome.probes_unanswered;
     } else {
