@@ -21,17 +21,17 @@
 #include <vector>
 
 #include "commands/base64.hpp"
-#include "process_memory.hpp"
+#include "support/process_memory.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 
 namespace {
 
-using vornik::bench::peak_kib;
-using vornik::bench::reset_peak;
-using vornik::bench::resident_kib;
-using vornik::bench::web_processes;
+using vornik::testing::peak_kib;
+using vornik::testing::reset_peak;
+using vornik::testing::resident_kib;
+using vornik::testing::web_processes;
 
 constexpr const char* kFileName = "bench.bin";
 

@@ -11,7 +11,7 @@
 
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
-#include "web_processes.hpp"
+#include "support/process_memory.hpp"
 
 namespace vornik {
 namespace {

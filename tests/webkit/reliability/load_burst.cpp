@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/webkit_helpers.hpp"
-#include "web_processes.hpp"
+#include "support/process_memory.hpp"
 
 namespace vornik::testing {
 namespace {
@@ -159,9 +159,9 @@ BurstOutcome run_burst(ProgramWindow& program, const BurstPlan& plan) {
     }
   }
 
-  outcome.peak_ui_kib = peak_resident_kib(getpid());
+  outcome.peak_ui_kib = peak_kib(getpid());
   for (pid_t pid : web_processes()) {
-    outcome.peak_web_kib = std::max(outcome.peak_web_kib, peak_resident_kib(pid));
+    outcome.peak_web_kib = std::max(outcome.peak_web_kib, peak_kib(pid));
   }
   return outcome;
 }

@@ -1,11 +1,10 @@
-#include "web_processes.hpp"
+#include "support/process_memory.hpp"
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,13 +12,13 @@
 namespace vornik::testing {
 namespace {
 
-struct ProcessStat {
-  pid_t parent = 0;
+struct Stat {
+  pid_t parent;
   std::string name;
 };
 
-std::map<pid_t, ProcessStat> read_processes() {
-  std::map<pid_t, ProcessStat> processes;
+std::map<pid_t, Stat> all_processes() {
+  std::map<pid_t, Stat> processes;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) {
     return processes;
@@ -32,7 +31,7 @@ std::map<pid_t, ProcessStat> read_processes() {
     }
     std::ifstream file("/proc/" + std::string(entry->d_name) + "/stat");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
+    // pid (comm) state ppid ...: comm may hold blanks and parentheses, so take the last ')'.
     auto open = text.find('(');
     auto close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) {
@@ -43,13 +42,13 @@ std::map<pid_t, ProcessStat> read_processes() {
     long parent = 0;
     rest >> state >> parent;
     processes[static_cast<pid_t>(pid)] =
-        ProcessStat{static_cast<pid_t>(parent), text.substr(open + 1, close - open - 1)};
+        Stat{static_cast<pid_t>(parent), text.substr(open + 1, close - open - 1)};
   }
   closedir(proc);
   return processes;
 }
 
-bool descends_from(pid_t pid, pid_t ancestor, const std::map<pid_t, ProcessStat>& processes) {
+bool descends_from(pid_t pid, pid_t ancestor, const std::map<pid_t, Stat>& processes) {
   for (int depth = 0; depth < 16; ++depth) {
     auto it = processes.find(pid);
     if (it == processes.end()) {
@@ -66,10 +65,9 @@ bool descends_from(pid_t pid, pid_t ancestor, const std::map<pid_t, ProcessStat>
 }  // namespace
 
 std::vector<pid_t> web_processes() {
-  auto processes = read_processes();
+  auto processes = all_processes();
   std::vector<pid_t> found;
   for (const auto& [pid, stat] : processes) {
-    // The kernel keeps 15 characters of a process name.
     if (stat.name.rfind("WebKitWebProces", 0) == 0 && descends_from(pid, getpid(), processes)) {
       found.push_back(pid);
     }
@@ -77,15 +75,29 @@ std::vector<pid_t> web_processes() {
   return found;
 }
 
-long peak_resident_kib(pid_t pid) {
+void reset_peak(pid_t pid) {
+  std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+
+namespace {
+long status_kib(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(field, 0) == 0) {
+      return std::strtol(line.c_str() + field.size(), nullptr, 10);
     }
   }
   return 0;
+}
+}  // namespace
+
+long peak_kib(pid_t pid) {
+  return status_kib(pid, "VmHWM:");
+}
+
+long resident_kib(pid_t pid) {
+  return status_kib(pid, "VmRSS:");
 }
 
 }  // namespace vornik::testing

@@ -1,12 +1,12 @@
 #pragma once
 
-// Peak memory of this process and of its web processes, read from /proc.
+// The engine's web processes below this process, and their memory, read from /proc.
 
 #include <sys/types.h>
 
 #include <vector>
 
-namespace vornik::bench {
+namespace vornik::testing {
 
 // The engine's web processes started by this process (at any depth below it).
 std::vector<pid_t> web_processes();
@@ -17,4 +17,4 @@ long peak_kib(pid_t pid);
 // VmRSS in KiB, or 0 when the process is gone.
 long resident_kib(pid_t pid);
 
-}  // namespace vornik::bench
+}  // namespace vornik::testing
