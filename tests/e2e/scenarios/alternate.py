@@ -9,17 +9,7 @@ def run_group(run, checks, argv):
     program = run.start(argv)
     alternate, other = run.alternate, run.other
 
-    @checks.step("the start page loads", required=True)
-    def start():
-        return common.wait_ready(run, run.primary, timeout=common.START_TIMEOUT)
-
-    @checks.step("the program shows one window", required=True)
-    def window():
-        return common.the_window(run, program)
-
-    @checks.step("the page shows in it", required=True)
-    def content():
-        return common.content_area(run, window)
+    start, window, content = common.open_window(run, checks, program)
 
     @checks.step("a redirect to the alternate service host is followed in the window",
                  required=True)

@@ -43,6 +43,25 @@ def the_window(run, program, timeout=START_TIMEOUT):
     return windows[0][0]
 
 
+def open_window(run, checks, program):
+    """The checks every group starts with: the start page loads and shows in the program's one
+    window. Gives the page's ready report, the window and its content area."""
+
+    @checks.step("the start page loads", required=True)
+    def ready():
+        return wait_ready(run, run.primary, timeout=START_TIMEOUT)
+
+    @checks.step("the program shows one window", required=True)
+    def window():
+        return the_window(run, program)
+
+    @checks.step("the page shows in it", required=True)
+    def content():
+        return content_area(run, window)
+
+    return ready, window, content
+
+
 def expect_one_window(run, program):
     windows = run.screen.top_level_windows(program.pid)
     expect(len(windows) == 1, f"expected one top-level window, found {len(windows)}: {windows}")

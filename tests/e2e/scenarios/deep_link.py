@@ -15,17 +15,7 @@ RETURN_LINK = "vornikapp://gcal?ok=1&msg=Calendar+connected"
 def run_group(run, checks, argv):
     program = run.start(argv)
 
-    @checks.step("the start page loads", required=True)
-    def ready():
-        return common.wait_ready(run, run.primary, timeout=common.START_TIMEOUT)
-
-    @checks.step("the program shows one window", required=True)
-    def window():
-        return common.the_window(run, program)
-
-    @checks.step("the page shows in it", required=True)
-    def content():
-        return common.content_area(run, window)
+    ready, window, content = common.open_window(run, checks, program)
 
     @checks.step("the window can be minimised")
     def minimised():

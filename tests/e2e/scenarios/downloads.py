@@ -13,17 +13,7 @@ def run_group(run, checks, argv):
     expected = common.download_bytes()
     downloads = run.desktop.downloads
 
-    @checks.step("the start page loads", required=True)
-    def ready():
-        return common.wait_ready(run, run.primary, timeout=common.START_TIMEOUT)
-
-    @checks.step("the program shows one window", required=True)
-    def window():
-        return common.the_window(run, program)
-
-    @checks.step("the page shows in it", required=True)
-    def content():
-        return common.content_area(run, window)
+    ready, window, content = common.open_window(run, checks, program)
 
     @checks.step("a blob: download lands in Downloads with the page's bytes")
     def _():
