@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
+#include <vector>
 
 namespace vornik {
 namespace {
@@ -68,6 +70,54 @@ std::string tidy_exponent(std::string text) {
   return mantissa + "e" + sign + std::string(exponent);
 }
 
+// The exact value of a whole, finite double in decimal digits: the mantissa shifted by the
+// binary exponent, in base-10^9 limbs, since the value may reach 309 digits.
+std::string whole_number_digits(double value) {
+  const bool negative = std::signbit(value) && value != 0;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  // value = mantissa * 2^(exponent - 53), mantissa a 53-bit integer.
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int shift = exponent - 53;
+  while (shift < 0) {  // whole, so only zero bits are shifted out
+    mantissa >>= 1;
+    ++shift;
+  }
+  constexpr std::uint32_t kLimb = 1'000'000'000;
+  std::vector<std::uint32_t> limbs;  // least significant first
+  for (std::uint64_t rest = mantissa; rest != 0; rest /= kLimb) {
+    limbs.push_back(static_cast<std::uint32_t>(rest % kLimb));
+  }
+  while (shift > 0) {
+    const int step = shift < 30 ? shift : 30;
+    shift -= step;
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = (static_cast<std::uint64_t>(limb) << step) + carry;
+      limb = static_cast<std::uint32_t>(product % kLimb);
+      carry = product / kLimb;
+    }
+    for (; carry != 0; carry /= kLimb) {
+      limbs.push_back(static_cast<std::uint32_t>(carry % kLimb));
+    }
+  }
+  if (limbs.empty()) {
+    return "0";
+  }
+  std::string text = negative ? "-" : "";
+  text += std::to_string(limbs.back());
+  for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
+    const std::string digits = std::to_string(*limb);
+    text.append(9 - digits.size(), '0');
+    text += digits;
+  }
+  return text;
+}
+
+bool is_whole(double value) {
+  return std::isfinite(value) && std::trunc(value) == value;
+}
+
 }  // namespace
 
 std::string format_floating_point(double value) {
@@ -95,8 +145,15 @@ std::string describe_json_value(const nlohmann::json& value) {
       return quoted("integer", std::to_string(value.get<std::int64_t>()));
     case Type::number_unsigned:
       return quoted("integer", std::to_string(value.get<std::uint64_t>()));
-    case Type::number_float:
-      return quoted("floating point", format_floating_point(value.get<double>()));
+    case Type::number_float: {
+      // A page's numbers are all doubles: one that is whole is an integer to the page, however
+      // it was written and however large.
+      const double number = value.get<double>();
+      if (is_whole(number)) {
+        return quoted("integer", whole_number_digits(number));
+      }
+      return quoted("floating point", format_floating_point(number));
+    }
     case Type::string:
       return quoted("string", value.get_ref<const std::string&>());
     case Type::array:

@@ -15,7 +15,8 @@
 namespace vornik {
 
 // How a value that is not a string is named in a rejection: "null", "boolean `true`",
-// "integer `5`", "floating point `1.5`", "sequence", "map".
+// "integer `5`" for any whole number (1e21 too, in plain digits), "floating point `1.5`",
+// "sequence", "map".
 std::string describe_json_value(const nlohmann::json& value);
 
 // A number stored as floating point, shortest text that reads back as the same value: "1.5",

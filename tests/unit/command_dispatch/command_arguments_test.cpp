@@ -29,27 +29,42 @@ TEST(CommandArguments, NamesWhatWasFoundInsteadOfAString) {
       {"9223372036854775807", "integer `9223372036854775807`"},
       {"-9223372036854775808", "integer `-9223372036854775808`"},
       {"18446744073709551615", "integer `18446744073709551615`"},
+      // Pages send JavaScript numbers, all doubles: a whole one is an integer to the page,
+      // written out in its exact digits however it was written and however large.
+      {"1.0", "integer `1`"},
+      {"100.0", "integer `100`"},
+      {"-0.0", "integer `0`"},
+      {"-7.0", "integer `-7`"},
+      {"1e2", "integer `100`"},
+      {"1e+21", "integer `1000000000000000000000`"},
+      {"-1e21", "integer `-1000000000000000000000`"},
+      {"9007199254740993.0", "integer `9007199254740992`"},
+      {"18446744073709551616", "integer `18446744073709551616`"},
+      {"18446744073709551617", "integer `18446744073709551616`"},
+      {"18446744073709552000", "integer `18446744073709551616`"},
+      {"100000000000000000000000", "integer `99999999999999991611392`"},
+      {"1e100",
+       "integer `1000000000000000015902891109759918046836080856394528138978132755774783877217038"
+       "1060813469985856815104`"},
+      {"1E+100",
+       "integer `1000000000000000015902891109759918046836080856394528138978132755774783877217038"
+       "1060813469985856815104`"},
+      {"1.7976931348623157e308",
+       "integer `1797693134862315708145274237317043567980705675258449965989174768031572607800285"
+       "3876058955863276687817154045895351438246423432132688946418276846754670353751698604991057"
+       "6551282076245490090389328944075868508455133942304583236903222948165808559332123348274797"
+       "826204144723168738177180919299881250404026184124858368`"},
+      // Only numbers with a fraction are floating point.
       {"1.5", "floating point `1.5`"},
       {"-1.5", "floating point `-1.5`"},
       {"0.1", "floating point `0.1`"},
-      {"1.0", "floating point `1.0`"},
-      {"100.0", "floating point `100.0`"},
-      {"-0.0", "floating point `-0.0`"},
-      {"1e2", "floating point `100.0`"},
       {"2.5e-3", "floating point `0.0025`"},
       {"1e-7", "floating point `1e-7`"},
-      {"1e100", "floating point `1e100`"},
-      {"1E+100", "floating point `1e100`"},
       {"-1.25e-300", "floating point `-1.25e-300`"},
       {"123456.789", "floating point `123456.789`"},
       {"0.30000000000000004", "floating point `0.30000000000000004`"},
-      {"1.7976931348623157e308", "floating point `1.7976931348623157e308`"},
+      {"2251799813685247.5", "floating point `2251799813685247.5`"},
       {"5e-324", "floating point `5e-324`"},
-      // Too large for any integer type, so the parser keeps it as floating point. Written out
-      // in full, a whole value shows its exact digits (2^64 here).
-      {"18446744073709551616", "floating point `18446744073709551616.0`"},
-      {"18446744073709551617", "floating point `18446744073709551616.0`"},
-      {"100000000000000000000000", "floating point `1e23`"},
       {"[]", "sequence"},
       {"[\"https://example.com/\"]", "sequence"},
       {"{}", "map"},
@@ -87,12 +102,16 @@ TEST(CommandArguments, FloatingPointTextReadsBackAsTheSameValue) {
   EXPECT_EQ(vornik::describe_json_value(json(std::nan(""))).rfind("floating point `", 0), 0u);
 }
 
-TEST(CommandArguments, NumbersBuiltInCodeFollowTheirStoredType) {
+TEST(CommandArguments, WholeNumbersAreIntegersWhateverTheirStoredType) {
   EXPECT_EQ(vornik::describe_json_value(json(5)), "integer `5`");
   EXPECT_EQ(vornik::describe_json_value(json(std::uint64_t{5})), "integer `5`");
   EXPECT_EQ(vornik::describe_json_value(json(std::int64_t{-7})), "integer `-7`");
-  EXPECT_EQ(vornik::describe_json_value(json(5.0)), "floating point `5.0`");
-  EXPECT_EQ(vornik::describe_json_value(json(1e100)), "floating point `1e100`");
+  EXPECT_EQ(vornik::describe_json_value(json(5.0)), "integer `5`");
+  EXPECT_EQ(vornik::describe_json_value(json(std::ldexp(1.0, 64))),
+            "integer `18446744073709551616`");
+  EXPECT_EQ(vornik::describe_json_value(json(std::ldexp(1.0, 1023))).substr(0, 18),
+            "integer `898846567");
+  EXPECT_EQ(vornik::describe_json_value(json(0.5)), "floating point `0.5`");
 }
 
 TEST(CommandArguments, CopiesTheStringMemberExactly) {

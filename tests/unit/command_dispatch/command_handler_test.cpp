@@ -130,8 +130,11 @@ TEST(CommandHandler, RejectsBadArgumentsWithTheExactText) {
       {"url 5", "open_external", json::parse(R"({"url":5})"), url_type("integer `5`")},
       {"url -5", "open_external", json::parse(R"({"url":-5})"), url_type("integer `-5`")},
       {"url 1.5", "open_external", json::parse(R"({"url":1.5})"), url_type("floating point `1.5`")},
-      {"url 1e100", "open_external", json::parse(R"({"url":1e100})"),
-       url_type("floating point `1e100`")},
+      // The texts JSON.stringify gives for 1e21 and 2 ** 64.
+      {"url 1e21", "open_external", json::parse(R"({"url":1e+21})"),
+       url_type("integer `1000000000000000000000`")},
+      {"url 2^64", "open_external", json::parse(R"({"url":18446744073709552000})"),
+       url_type("integer `18446744073709551616`")},
       {"url array", "open_external", json::parse(R"({"url":["https://x/"]})"),
        url_type("sequence")},
       {"url object", "open_external", json::parse(R"({"url":{"href":"https://x/"}})"),
