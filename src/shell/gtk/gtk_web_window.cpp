@@ -6,6 +6,7 @@
 
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/page_first_shortcuts.hpp"
 #include "shell/gtk/scripts.hpp"
 
 namespace vornik::shell::gtk {
@@ -111,6 +112,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
 
   window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
+  let_page_handle_keys_first(window_);
   gtk_window_set_title(window_, settings_.title.c_str());
   if (!environment.icon_name.empty()) {
     gtk_window_set_icon_name(window_, environment.icon_name.c_str());

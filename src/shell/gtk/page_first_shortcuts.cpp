@@ -1,0 +1,43 @@
+#include "shell/gtk/page_first_shortcuts.hpp"
+
+#include <cstring>
+
+#include "shell/gtk/gobject_ptr.hpp"
+
+namespace vornik::shell::gtk {
+namespace {
+
+// The controller through which a GtkWindow runs its application's accelerators.
+constexpr const char* kApplicationShortcuts = "gtk-application-shortcuts";
+
+GtkEventController* application_shortcuts(GtkWindow* window) {
+  ObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(GTK_WIDGET(window)));
+  const guint count = g_list_model_get_n_items(controllers.get());
+  for (guint i = 0; i < count; ++i) {
+    ObjectPtr<GtkEventController> controller(
+        GTK_EVENT_CONTROLLER(g_list_model_get_item(controllers.get(), i)));
+    const char* name = gtk_event_controller_get_name(controller.get());
+    if (GTK_IS_SHORTCUT_CONTROLLER(controller.get()) && name != nullptr &&
+        std::strcmp(name, kApplicationShortcuts) == 0) {
+      return controller.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void let_page_handle_keys_first(GtkWindow* window) {
+  GtkEventController* controller = application_shortcuts(window);
+  if (controller == nullptr) {
+    return;
+  }
+  // The window's shortcut manager files a controller by its phase when it is added, so it is
+  // taken off and added again in the bubble phase.
+  g_object_ref(controller);
+  gtk_widget_remove_controller(GTK_WIDGET(window), controller);
+  gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_BUBBLE);
+  gtk_widget_add_controller(GTK_WIDGET(window), controller);
+}
+
+}  // namespace vornik::shell::gtk
