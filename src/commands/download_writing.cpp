@@ -52,9 +52,14 @@ Result<std::string, std::string> write_new_download(std::string_view folder,
       return fail(os_error_text(errno));
     }
     Status<std::string> written = write_all(fd, bytes);
-    // Nothing is forced to disk; the close's own outcome changes nothing for the page.
-    close(fd);
+    // Nothing is forced to disk, but network and FUSE file systems and quotas report a write
+    // that failed only at the close.
+    if (close(fd) != 0 && written) {
+      written = fail(os_error_text(errno));
+    }
     if (!written) {
+      // The file is ours, made by this call: a partly written one would pass for the download.
+      unlink(candidate.path.c_str());
       return fail(std::move(written).error());
     }
     return std::move(candidate.path);

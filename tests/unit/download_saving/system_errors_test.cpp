@@ -18,6 +18,7 @@
 #include <string>
 
 #include "commands/download_saving.hpp"
+#include "deferring_file_system.hpp"
 #include "encode.hpp"
 #include "temp_home.hpp"
 
@@ -134,8 +135,8 @@ TEST_F(SystemErrors, NameTooLongForTheFileSystem) {
 }
 
 // The disk fills in the middle of the write: the answer is the system's text and the partly
-// written file stays behind.
-TEST_F(SystemErrors, FullDiskLeavesThePartlyWrittenFile) {
+// written file is gone again, so it cannot pass for the download.
+TEST_F(SystemErrors, FullDiskLeavesNothingBehind) {
   const std::string data = testing::encode_base64(std::string(1 << 20, 'z'));
   const std::string out = in_child([&] {
     if (std::string why = enter_private_mounts(); !why.empty()) {
@@ -145,12 +146,48 @@ TEST_F(SystemErrors, FullDiskLeavesThePartlyWrittenFile) {
       return std::string(skip_mark) + why;
     }
     std::string answer = outcome("big.bin", data);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(home.in_downloads("big.bin"), error);
-    return answer + " | left: " + (error ? "nothing" : std::to_string(size < (1u << 20)));
+    return answer + " | left: " + std::to_string(home.entries().size());
   });
   SKIP_IF_MARKED(out);
-  EXPECT_EQ(out, "error: No space left on device (os error 28) | left: 1");
+  EXPECT_EQ(out, "error: No space left on device (os error 28) | left: 0");
+}
+
+// A file system that takes every write and fails only at the close, as network file systems
+// and quotas can: the close's error is the answer and the file is removed. With no error at the
+// close the same road saves the file.
+TEST_F(SystemErrors, ErrorAtTheCloseIsAnsweredAndTheFileRemoved) {
+  struct Case {
+    int error_at_close;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {EIO, "error: Input/output error (os error 5) | written 3, closed, removed"},
+      {EDQUOT, "error: Disk quota exceeded (os error 122) | written 3, closed, removed"},
+      {ENOSPC, "error: No space left on device (os error 28) | written 3, closed, removed"},
+      {0, home.in_downloads("report.pdf") + " | written 3, closed, kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error_at_close);
+    const std::string out = in_child([&] {
+      if (std::string why = enter_private_mounts(); !why.empty()) {
+        return std::string(skip_mark) + why;
+      }
+      testing::DeferringFileSystem file_system(c.error_at_close);
+      if (std::string why = file_system.mount_on(home.downloads()); !why.empty()) {
+        return std::string(skip_mark) + why;
+      }
+      std::string answer = outcome("report.pdf", "QUJD");
+      const auto files = file_system.files();
+      if (files.size() != 1 || files.count("report.pdf") == 0) {
+        return answer + " | files: " + std::to_string(files.size());
+      }
+      const auto& file = files.at("report.pdf");
+      return answer + " | written " + std::to_string(file.bytes_written) +
+             (file.closed ? ", closed" : ", open") + (file.removed ? ", removed" : ", kept");
+    });
+    SKIP_IF_MARKED(out);
+    EXPECT_EQ(out, c.expected);
+  }
 }
 
 // No size is refused up front; content that does not fit in the memory left is answered, not
