@@ -7,7 +7,8 @@
 namespace vornik::shell::gtk {
 namespace {
 
-// The controller through which a GtkWindow runs its application's accelerators.
+// The controller through which a GtkWindow runs its application's accelerators; it follows the
+// application's list of them, so shortcuts added later come along.
 constexpr const char* kApplicationShortcuts = "gtk-application-shortcuts";
 
 GtkEventController* application_shortcuts(GtkWindow* window) {
@@ -32,8 +33,11 @@ void let_page_handle_keys_first(GtkWindow* window) {
   if (controller == nullptr) {
     return;
   }
-  // The window's shortcut manager files a controller by its phase when it is added, so it is
-  // taken off and added again in the bubble phase.
+  // GTK runs it in the capture phase, ahead of the focused web view. The web view takes each key
+  // to the page and, when the page leaves it unhandled (no preventDefault, no editing of its
+  // own), hands it on up to the window: in the bubble phase the shortcuts see only those. The
+  // window's shortcut manager files a controller by its phase when it is added, so it is taken
+  // off and added again.
   g_object_ref(controller);
   gtk_widget_remove_controller(GTK_WIDGET(window), controller);
   gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_BUBBLE);

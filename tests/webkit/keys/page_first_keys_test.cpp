@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -282,6 +283,40 @@ TEST_P(PageFirstKeys, ShortcutActsOnlyOnKeysThePageLeaves) {
   }
   EXPECT_EQ(ran, expected_actions);
   EXPECT_EQ(state(key.effect), expected_state);
+}
+
+// Each menu item in the window's menu bar, with the shortcut it shows.
+void collect_menu_items(GtkWidget* widget, std::map<std::string, std::string>& items) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "accel") != nullptr &&
+      g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "text") != nullptr) {
+    char* text = nullptr;
+    char* accel = nullptr;
+    g_object_get(widget, "text", &text, "accel", &accel, nullptr);
+    if (text != nullptr) {
+      items[text] = accel != nullptr ? accel : "";
+    }
+    g_free(text);
+    g_free(accel);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    collect_menu_items(child, items);
+  }
+}
+
+TEST_F(KeyWindow, MenuItemsStillShowTheirShortcuts) {
+  std::map<std::string, std::string> items;
+  collect_menu_items(GTK_WIDGET(window()->gtk_window()), items);
+  const std::map<std::string, std::string> expected = {
+      {"Quit", "<Control>q"},        {"Close Window", "<Control>w"}, {"Undo", "<Control>z"},
+      {"Redo", "<Control><Shift>z"}, {"Cut", "<Control>x"},          {"Copy", "<Control>c"},
+      {"Paste", "<Control>v"},       {"Select All", "<Control>a"},   {"Full Screen", "F11"},
+      {"Minimize", "<Control>m"},
+  };
+  for (const auto& [text, accel] : expected) {
+    ASSERT_EQ(items.count(text), 1u) << text;
+    EXPECT_EQ(items[text], accel) << text;
+  }
 }
 
 // An action with a shortcut added after the window was made, as any later menu item is, waits

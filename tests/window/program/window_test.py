@@ -70,12 +70,19 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
         self.assertIsNone(self.program.poll(), "the program ended on the error page")
 
     def test_closing_the_window_ends_the_program_with_status_0(self):
+        self._press_and_expect_the_end("ctrl+w")
+
+    def test_quit_ends_the_program_with_status_0(self):
+        # The engine's error page leaves the key alone, so the menu's shortcut acts.
+        self._press_and_expect_the_end("ctrl+q")
+
+    def _press_and_expect_the_end(self, keys):
         self.desktop.run(["xdotool", "windowactivate", "--sync", self.window])
-        self.desktop.run(["xdotool", "key", "--window", self.window, "ctrl+w"])
+        self.desktop.run(["xdotool", "key", "--window", self.window, keys])
         try:
             status = self.program.wait(timeout=15)
         except subprocess.TimeoutExpired:
-            self.fail("the program did not end when its window was closed")
+            self.fail("the program did not end on " + keys)
         self.assertEqual(status, 0)
 
     def _inner(self):
