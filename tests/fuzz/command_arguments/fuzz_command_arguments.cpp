@@ -57,6 +57,18 @@ void check_found(std::string_view found, const json& value) {
       check(found == "integer `" + std::to_string(value.get<std::uint64_t>()) + "`");
       return;
     case json::value_t::number_float: {
+      const double number = value.get<double>();
+      if (std::trunc(number) == number) {
+        // A whole number is an integer, in plain digits that read back as the same value.
+        check(starts_with(found, "integer `") && ends_with(found, "`"));
+        const std::string digits(found.substr(9, found.size() - 10));
+        const std::size_t first = digits.rfind('-', 0) == 0 ? 1 : 0;
+        check(digits.size() > first &&
+              digits.find_first_not_of("0123456789", first) == std::string::npos);
+        check(digits[first] != '0' || digits.size() == first + 1);
+        check(std::strtod(digits.c_str(), nullptr) == number);
+        return;
+      }
       check(starts_with(found, "floating point `") && ends_with(found, "`"));
       const std::string text(found.substr(16, found.size() - 17));
       check(!text.empty() && text.find('+') == std::string::npos);

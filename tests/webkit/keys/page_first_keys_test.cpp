@@ -253,7 +253,8 @@ class PageFirstKeys : public KeyWindow,
                       public ::testing::WithParamInterface<std::tuple<KeyCase, Page>> {};
 
 TEST_P(PageFirstKeys, ShortcutActsOnlyOnKeysThePageLeaves) {
-  const auto& [key, page] = GetParam();
+  const KeyCase& key = std::get<0>(GetParam());
+  const Page page = std::get<1>(GetParam());
   ASSERT_TRUE(program.load_html(page_html(page), program.primary_url()));
   ASSERT_EQ(evaluate_json(program.view(), setup_script(key.effect) + "return true;"), "true");
   gdk_clipboard_set_text(clipboard(), key.effect == Effect::Paste ? "pasted" : "before");
