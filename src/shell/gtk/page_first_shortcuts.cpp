@@ -11,7 +11,7 @@ namespace {
 // application's list of them, so shortcuts added later come along.
 constexpr const char* kApplicationShortcuts = "gtk-application-shortcuts";
 
-GtkEventController* application_shortcuts(GtkWindow* window) {
+ObjectPtr<GtkEventController> application_shortcuts(GtkWindow* window) {
   ObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(GTK_WIDGET(window)));
   const guint count = g_list_model_get_n_items(controllers.get());
   for (guint i = 0; i < count; ++i) {
@@ -20,7 +20,7 @@ GtkEventController* application_shortcuts(GtkWindow* window) {
     const char* name = gtk_event_controller_get_name(controller.get());
     if (GTK_IS_SHORTCUT_CONTROLLER(controller.get()) && name != nullptr &&
         std::strcmp(name, kApplicationShortcuts) == 0) {
-      return controller.get();
+      return controller;
     }
   }
   return nullptr;
@@ -29,8 +29,8 @@ GtkEventController* application_shortcuts(GtkWindow* window) {
 }  // namespace
 
 void let_page_handle_keys_first(GtkWindow* window) {
-  GtkEventController* controller = application_shortcuts(window);
-  if (controller == nullptr) {
+  ObjectPtr<GtkEventController> controller = application_shortcuts(window);
+  if (!controller) {
     return;
   }
   // GTK runs it in the capture phase, ahead of the focused web view. The web view takes each key
@@ -38,10 +38,9 @@ void let_page_handle_keys_first(GtkWindow* window) {
   // own), hands it on up to the window: in the bubble phase the shortcuts see only those. The
   // window's shortcut manager files a controller by its phase when it is added, so it is taken
   // off and added again.
-  g_object_ref(controller);
-  gtk_widget_remove_controller(GTK_WIDGET(window), controller);
-  gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_BUBBLE);
-  gtk_widget_add_controller(GTK_WIDGET(window), controller);
+  gtk_widget_remove_controller(GTK_WIDGET(window), controller.get());
+  gtk_event_controller_set_propagation_phase(controller.get(), GTK_PHASE_BUBBLE);
+  gtk_widget_add_controller(GTK_WIDGET(window), controller.release());
 }
 
 }  // namespace vornik::shell::gtk
