@@ -19,8 +19,9 @@ namespace vornik {
 // "sequence", "map".
 std::string describe_json_value(const nlohmann::json& value);
 
-// A number stored as floating point, shortest text that reads back as the same value: "1.5",
-// "1e100", "1e-7"; a whole value keeps a decimal point ("1.0") so it cannot pass for an integer.
+// A number with a fraction, in the shortest text that reads back as the same value: "1.5",
+// "1e-7". (A whole value given here keeps a decimal point, "1.0"; pages never see that, since
+// whole numbers are named integers.)
 std::string format_floating_point(double value);
 
 // The string member `key` of the arguments, copied; or the whole rejection text,
