@@ -6,6 +6,13 @@
 namespace vornik {
 namespace {
 
+// The controls that reorder text: left in, they make a name read as something it is not
+// ("invoice\u202Efdp.exe" shows as "invoiceexe.pdf").
+bool is_bidi_control(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 bool is_replaced(char32_t c) {
   switch (c) {
     case '/':
@@ -19,7 +26,7 @@ bool is_replaced(char32_t c) {
     case '|':
       return true;
     default:
-      return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+      return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || is_bidi_control(c);
   }
 }
 

@@ -61,8 +61,8 @@ class AccessTable {
   std::map<std::string, std::vector<AccessGrant>, std::less<>> denied_;
 };
 
-// Whether a page URL is the program's local content (the local content origin, a URL relative
-// to it, or one of the shell's own schemes).
+// Whether a page URL is the program's local content: the local content origin or a URL relative
+// to it. No other host of the shell's own schemes is.
 bool is_local_content(const url::Url& page_url);
 
 }  // namespace vornik

@@ -28,21 +28,17 @@ bool is_relative_to(const url::Url& page, const url::Url& base) {
 }  // namespace
 
 bool is_local_content(const url::Url& page_url) {
-  if (const auto& origin = local_content_origin()) {
-    if (page_url.scheme() == origin->scheme() && page_url.has_host() && origin->has_host() &&
-        page_url.host() == origin->host()) {
-      return true;
-    }
-    if (is_relative_to(page_url, *origin)) {
-      return true;
-    }
+  // Only the origin the shell serves its content under: other hosts of its schemes serve
+  // nothing, and what shows there is the engine's, not the program's.
+  const auto& origin = local_content_origin();
+  if (!origin) {
+    return false;
   }
-  for (std::string_view scheme : kShellSchemes) {
-    if (page_url.scheme() == scheme) {
-      return true;
-    }
+  if (page_url.scheme() == origin->scheme() && page_url.has_host() && origin->has_host() &&
+      page_url.host() == origin->host()) {
+    return true;
   }
-  return false;
+  return is_relative_to(page_url, *origin);
 }
 
 }  // namespace vornik

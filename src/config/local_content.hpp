@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the shell serves the program's embedded content, and the URL schemes that are the
-// shell's own. Pages of these count as local content for the access table.
+// shell's own. Only pages of the local content origin count as local content for the access
+// table; no navigation ever goes to a scheme of the shell's own.
 
 #include <string_view>
 

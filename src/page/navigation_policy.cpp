@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/app_context.hpp"
+#include "config/local_content.hpp"
 #include "page/external_opening.hpp"
 
 namespace vornik {
@@ -28,9 +29,23 @@ bool is_in_window_scheme(std::string_view scheme) {
   return false;
 }
 
+// The shell's own schemes never belong in the window, whatever host they name: pages there
+// would count as local content.
+bool is_shell_scheme(std::string_view scheme) {
+  for (std::string_view own : kShellSchemes) {
+    if (scheme == own) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration& config) {
+  if (is_shell_scheme(url.scheme())) {
+    return {false, std::nullopt};
+  }
   if (is_service_host(url, config) || is_in_window_scheme(url.scheme())) {
     return {true, std::nullopt};
   }

@@ -250,7 +250,8 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   }
   auto parsed = url::parse(uri);
   if (!parsed) {
-    return true;
+    // What the program cannot read it cannot judge: it does not go ahead.
+    return false;
   }
   return settings_.on_navigation ? settings_.on_navigation(parsed.value()) : true;
 }

@@ -120,9 +120,11 @@ TEST(AccessTable, ChecksEachCallByWindowAndPage) {
       {"local start page", "main", "vornik://localhost/index.html", Granted::Local},
       {"local origin itself", "main", "vornik://localhost", Granted::Local},
       {"local with query and fragment", "main", "vornik://localhost/a?b#c", Granted::Local},
-      {"shell scheme, other host", "main", "vornik://elsewhere/", Granted::Local},
+      {"shell scheme, other host", "main", "vornik://elsewhere/", Granted::None},
+      {"shell scheme, service host", "main", "vornik://app.vornik.test/", Granted::None},
+      {"bridge scheme, service host", "main", "vornik-ipc://app.vornik.test/x", Granted::None},
+      {"bridge scheme, local host", "main", "vornik-ipc://localhost/call", Granted::None},
       {"shell scheme in upper case", "main", "VORNIK://localhost/", Granted::Local},
-      {"bridge scheme", "main", "vornik-ipc://localhost/call", Granted::Local},
       // Any other window, whatever its page.
       {"other window, primary", "settings", "https://app.vornik.test/", Granted::None},
       {"other window, local", "settings", "vornik://localhost/index.html", Granted::None},
@@ -230,7 +232,7 @@ TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
       table().findGrants("other", "main", "main", {OriginKind::LocalContent, nullptr}).has_value());
 }
 
-TEST(AccessTable, LocalContentIsTheOriginAndTheShellSchemes) {
+TEST(AccessTable, LocalContentIsTheLocalOriginAlone) {
   struct Case {
     const char* url;
     bool local;
@@ -241,9 +243,15 @@ TEST(AccessTable, LocalContentIsTheOriginAndTheShellSchemes) {
       {"vornik://localhost/index.html?x#y", true},
       {"vornik://user@localhost/", true},
       {"vornik://localhost:8080/", true},
-      {"vornik://other/", true},
-      {"vornik:opaque", true},
-      {"vornik-ipc://localhost/", true},
+      {"VORNIK://localhost/", true},
+      // Hosts of schemes that are not special keep their case.
+      {"vornik://LOCALHOST/", false},
+      {"vornik://other/", false},
+      {"vornik://app.vornik.test/", false},
+      {"vornik:opaque", false},
+      {"vornik:localhost", false},
+      {"vornik-ipc://localhost/", false},
+      {"vornik-ipc://app.vornik.test/", false},
       {"https://localhost/", false},
       {"http://localhost/", false},
       {"vornikx://localhost/", false},

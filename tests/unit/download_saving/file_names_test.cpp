@@ -39,6 +39,32 @@ TEST(DownloadFileName, CleansTrimsAndSplits) {
        "\xE3\x80\x80\xE2\x80\xAF\xE2\x80\x8A\xE1\x9A\x80x\xE2\x80\xA8\xE2\x80\xA9\xE2\x81\x9F", "x",
        "x", ""},
       {"inner blanks stay", "my  file .txt", "my  file .txt", "my  file ", ".txt"},
+      {"right-to-left override",
+       "invoice\xE2\x80\xAE"
+       "fdp.exe",
+       "invoice-fdp.exe", "invoice-fdp", ".exe"},
+      {"arabic letter mark",
+       "a\xD8\x9C"
+       "b",
+       "a-b", "a-b", ""},
+      {"left-to-right and right-to-left marks", "\xE2\x80\x8Ex\xE2\x80\x8F", "-x-", "-x-", ""},
+      {"embeddings, pop and overrides",
+       "\xE2\x80\xAA"
+       "1\xE2\x80\xAB"
+       "2\xE2\x80\xAC"
+       "3\xE2\x80\xAD"
+       "4",
+       "-1-2-3-4", "-1-2-3-4", ""},
+      {"isolates",
+       "\xE2\x81\xA6"
+       "a\xE2\x81\xA7"
+       "b\xE2\x81\xA8"
+       "c\xE2\x81\xA9",
+       "-a-b-c-", "-a-b-c-", ""},
+      {"neighbours of the bidi controls stay",
+       "x\xE2\x80\x8D\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B\xD8\x9D",
+       "x\xE2\x80\x8D\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B\xD8\x9D",
+       "x\xE2\x80\x8D\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B\xD8\x9D", ""},
       {"zero-width space is not trimmed", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx", ""},
       {"letters of other scripts stay",
        "\xC3\x9C"

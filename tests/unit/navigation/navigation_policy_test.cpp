@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "config/local_content.hpp"
 #include "page/navigation_policy.hpp"
 #include "service_fixture.hpp"
 
@@ -13,6 +15,15 @@ using vornik::shell::NewWindowAnswer;
 using vornik::shell::NewWindowFeatures;
 using vornik::testing::FakeServices;
 using vornik::testing::service_context;
+
+bool is_shell_scheme(std::string_view scheme) {
+  for (std::string_view own : vornik::kShellSchemes) {
+    if (scheme == own) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::vector<std::string> opened(std::optional<std::string> text) {
   return text ? std::vector<std::string>{*text} : std::vector<std::string>{};
@@ -96,6 +107,11 @@ const Row kDecisionTable[] = {
     {"sms", "sms:+4930123456", false, {}, {}},
     {"deep-link scheme", "vornikapp://gcal?ok=1&msg=done", false, {}, {}},
     {"shell's own scheme", "vornik://localhost/index.html", false, {}, {}},
+    // The shell's own schemes stay out even on a service host.
+    {"shell's own scheme on the primary host", "vornik://app.vornik.test/", false, {}, {}},
+    {"shell's own scheme on the alternate host", "VORNIK://VORNIK.TEST/x", false, {}, {}},
+    {"bridge scheme on the primary host", "vornik-ipc://app.vornik.test/call", false, {}, {}},
+    {"bridge scheme on the local host", "vornik-ipc://localhost/call", false, {}, {}},
     {"javascript", "javascript:alert(1)", false, {}, {}},
     {"custom scheme", "zoommtg://join?id=1", false, {}, {}},
     {"websocket elsewhere", "wss://example.com/", false, {}, {}},
@@ -110,7 +126,7 @@ TEST(NavigationPolicy, DecisionTableNavigation) {
 
     const vornik::NavigationVerdict verdict = vornik::decide_navigation(*url, config);
     EXPECT_EQ(verdict.allow, row.navigation_allowed);
-    if (!verdict.allow) {
+    if (!verdict.allow && !is_shell_scheme(url->scheme())) {
       // A refused navigation is offered to the rule as serialized; the rule picks what leaves.
       EXPECT_EQ(verdict.hand_out, url->href());
     } else {
