@@ -7,6 +7,7 @@
 #include "config/app_context.hpp"
 #include "config/local_content.hpp"
 #include "page/external_opening.hpp"
+#include "page/requester.hpp"
 
 namespace vornik {
 namespace {
@@ -52,24 +53,66 @@ NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration&
   return {false, url.href()};
 }
 
-std::string decide_new_window(const url::Url& url) {
+namespace {
+
+// Frames of other origins hand nothing out without the user's gesture. What the rule would
+// drop anyway needs no asking who it came from.
+bool needs_requester(const std::optional<std::string>& hand_out,
+                     const shell::NavigationOrigin& origin) {
+  return hand_out && passes_external_opening_rule(*hand_out) && !origin.user_gesture;
+}
+
+}  // namespace
+
+NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
+                                    const AppConfiguration& config) {
+  NavigationVerdict verdict = decide_navigation(url, config);
+  if (verdict.allow || !needs_requester(verdict.hand_out, origin)) {
+    return verdict;
+  }
+  switch (classify_requester(origin, RequestKind::Navigation, config)) {
+    case Requester::Window:
+      return verdict;
+    case Requester::WindowOrNewFrame:
+      return {false, std::nullopt, true};
+    case Requester::OtherFrame:
+      break;
+  }
+  return {false, std::nullopt};
+}
+
+std::optional<std::string> decide_new_window(const url::Url& url,
+                                             const shell::NavigationOrigin& origin,
+                                             const AppConfiguration& config) {
   // No host check: even a service page asked for in a new window goes to the browser.
-  return url.href();
+  std::optional<std::string> hand_out = url.href();
+  if (needs_requester(hand_out, origin) &&
+      classify_requester(origin, RequestKind::NewWindow, config) != Requester::Window) {
+    return std::nullopt;
+  }
+  return hand_out;
 }
 
 shell::NavigationHook make_navigation_policy(shell::AppHandle app) {
-  return [app = std::move(app)](const url::Url& url) {
-    NavigationVerdict verdict = decide_navigation(url, app.context().config);
+  return [app = std::move(app)](const url::Url& url, const shell::NavigationOrigin& origin) {
+    NavigationVerdict verdict = decide_navigation(url, origin, app.context().config);
+    if (verdict.check_new_frame) {
+      return shell::NavigationAnswer::CheckNewFrame;
+    }
     if (verdict.hand_out) {
       apply_external_opening_rule(app, *verdict.hand_out);
     }
-    return verdict.allow;
+    return verdict.allow ? shell::NavigationAnswer::Allow : shell::NavigationAnswer::Refuse;
   };
 }
 
 shell::NewWindowHook make_new_window_policy(shell::AppHandle app) {
-  return [app = std::move(app)](const url::Url& url, shell::NewWindowFeatures /*released*/) {
-    apply_external_opening_rule(app, decide_new_window(url));
+  return [app = std::move(app)](const url::Url& url, shell::NewWindowFeatures /*released*/,
+                                const shell::NavigationOrigin& origin) {
+    if (std::optional<std::string> hand_out =
+            decide_new_window(url, origin, app.context().config)) {
+      apply_external_opening_rule(app, *hand_out);
+    }
     return shell::NewWindowAnswer::Deny;
   };
 }

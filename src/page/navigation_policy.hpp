@@ -15,12 +15,22 @@ struct NavigationVerdict {
   bool allow = false;
   // The URL text to apply the external-opening rule to, when the navigation is refused.
   std::optional<std::string> hand_out;
+  // Refused, but whether anything leaves depends on whether this is a new frame's first load:
+  // ask again once that is known.
+  bool check_new_frame = false;
 };
 
+// The decision table alone, as if the window itself asked.
 NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration& config);
 
-// The text to apply the external-opening rule to; the answer is always deny.
-std::string decide_new_window(const url::Url& url);
+// The same, with who asked: a frame of another origin hands nothing out without the user.
+NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
+                                    const AppConfiguration& config);
+
+// The text to apply the external-opening rule to, if any; the answer is always deny.
+std::optional<std::string> decide_new_window(const url::Url& url,
+                                             const shell::NavigationOrigin& origin,
+                                             const AppConfiguration& config);
 
 // The hooks attached to the main window, each owning its copy of the handle.
 shell::NavigationHook make_navigation_policy(shell::AppHandle app);

@@ -38,8 +38,29 @@ struct NewWindowFeatures {};
 
 enum class NewWindowAnswer { Allow, Create, Deny };
 
-using NavigationHook = std::function<bool(const url::Url&)>;
-using NewWindowHook = std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures)>;
+// What the engine tells of who asked for a navigation or a new window.
+struct NavigationOrigin {
+  // The referrer sent with the request, empty when none: the address or origin of the document
+  // that asked, which that document can leave out but cannot make another origin's.
+  std::string referrer{};
+  // The address of the top-level document.
+  std::string top_url{};
+  // The origins ("null" when opaque) of the documents that frames have had under the current
+  // top-level document, each once.
+  std::vector<std::string> frame_origins{};
+  bool user_gesture = false;
+  // Whether the navigation is the first load of a frame that the top-level document made: known
+  // only once the policy has asked for it (NavigationAnswer::CheckNewFrame).
+  std::optional<bool> new_frame{};
+};
+
+// CheckNewFrame: refuse, find out whether it is a new frame's first load, and ask again with
+// that known (the answer then is Refuse).
+enum class NavigationAnswer { Allow, Refuse, CheckNewFrame };
+
+using NavigationHook = std::function<NavigationAnswer(const url::Url&, const NavigationOrigin&)>;
+using NewWindowHook =
+    std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures, const NavigationOrigin&)>;
 
 struct WindowSettings {
   std::string label{};

@@ -87,6 +87,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
   environment.bridge->install(content.get(), settings_.label, environment.web_context);
+  frames_.install(content.get());
   if (environment.opener_link_listener) {
     add_page_script(content.get(), kOpenerListenerScript);
   }
@@ -106,6 +107,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
     GdkRGBA colour = to_gdk(*settings_.background);
     webkit_web_view_set_background_color(view_, &colour);
   }
+  frames_.attach(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
@@ -223,14 +225,11 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
         webkit_policy_decision_ignore(decision);
       }
       return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-      window->ask_new_window(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      window->ask_new_window(webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       webkit_policy_decision_ignore(decision);
       return TRUE;
-    }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       // No download handler: a response is never turned into a download.
       webkit_policy_decision_use(decision);
@@ -253,17 +252,49 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     // What the program cannot read it cannot judge: it does not go ahead.
     return false;
   }
-  return settings_.on_navigation ? settings_.on_navigation(parsed.value()) : true;
+  if (!settings_.on_navigation) {
+    return true;
+  }
+  NavigationOrigin origin = origin_of(action);
+  NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
+  if (answer == NavigationAnswer::CheckNewFrame) {
+    // Refused either way; only what leaves waits for the answer.
+    origin.new_frame = true;
+    frames_.find_frame_source(uri,
+                              [this, url = std::move(parsed).value(), origin](bool found) mutable {
+                                origin.new_frame = found;
+                                (void)settings_.on_navigation(url, origin);
+                              });
+  }
+  return answer == NavigationAnswer::Allow;
 }
 
-void GtkWebWindow::ask_new_window(const char* uri) {
+NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
+  NavigationOrigin origin;
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  SoupMessageHeaders* headers =
+      request != nullptr ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* referrer =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  origin.referrer = referrer != nullptr ? referrer : "";
+  const char* top = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  origin.top_url = top != nullptr ? top : "";
+  origin.frame_origins = frames_.frame_origins();
+  origin.user_gesture = webkit_navigation_action_is_user_gesture(action);
+  return origin;
+}
+
+void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {
+  WebKitURIRequest* request =
+      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
   std::string text = uri != nullptr && *uri != '\0' ? uri : "about:blank";
   auto parsed = url::parse(text);
-  if (!parsed || !settings_.on_new_window) {
+  if (!parsed || !settings_.on_new_window || action == nullptr) {
     return;
   }
   // Whatever the answer, this shell never makes a second window.
-  (void)settings_.on_new_window(parsed.value(), NewWindowFeatures{});
+  (void)settings_.on_new_window(parsed.value(), NewWindowFeatures{}, origin_of(action));
 }
 
 void GtkWebWindow::on_web_process_terminated(WebKitWebView* view,
@@ -296,10 +327,7 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView* view,
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  WebKitURIRequest* request =
-      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
-  static_cast<GtkWebWindow*>(self)->ask_new_window(
-      request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
+  static_cast<GtkWebWindow*>(self)->ask_new_window(action);
   return nullptr;
 }
 

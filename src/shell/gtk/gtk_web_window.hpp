@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/gtk/frame_notes.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
@@ -50,13 +51,15 @@ class GtkWebWindow final : public WebWindow {
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
-  void ask_new_window(const char* uri);
+  void ask_new_window(WebKitNavigationAction* action);
+  NavigationOrigin origin_of(WebKitNavigationAction* action) const;
   bool alive() const { return window_ != nullptr; }
 
   WindowSettings settings_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::function<void()> on_destroyed_;
+  FrameNotes frames_;
   // When the web process last died and the page was reloaded for it.
   gint64 last_crash_reload_us_ = 0;
 };

@@ -8,5 +8,7 @@ namespace vornik::shell::gtk {
 extern const std::string_view kBridgePageScript;
 extern const std::string_view kBridgeRelayScript;
 extern const std::string_view kOpenerListenerScript;
+extern const std::string_view kFrameNoteScript;
+extern const std::string_view kFrameSearchScript;
 
 }  // namespace vornik::shell::gtk

@@ -11,10 +11,21 @@
 
 namespace {
 
+using vornik::shell::NavigationAnswer;
+using vornik::shell::NavigationOrigin;
 using vornik::shell::NewWindowAnswer;
 using vornik::shell::NewWindowFeatures;
 using vornik::testing::FakeServices;
 using vornik::testing::service_context;
+
+// Asked by the service page in the top-level document itself.
+NavigationOrigin from_window() {
+  NavigationOrigin origin;
+  origin.referrer = "https://app.vornik.test/";
+  origin.top_url = "https://app.vornik.test/";
+  origin.new_frame = false;
+  return origin;
+}
 
 bool is_shell_scheme(std::string_view scheme) {
   for (std::string_view own : vornik::kShellSchemes) {
@@ -135,7 +146,8 @@ TEST(NavigationPolicy, DecisionTableNavigation) {
 
     FakeServices services(service_context());
     auto policy = vornik::make_navigation_policy(services.handle());
-    EXPECT_EQ(policy(*url), row.navigation_allowed);
+    EXPECT_EQ(policy(*url, from_window()),
+              row.navigation_allowed ? NavigationAnswer::Allow : NavigationAnswer::Refuse);
     EXPECT_EQ(services.opened, opened(row.navigation_opens));
   }
 }
@@ -145,29 +157,30 @@ TEST(NavigationPolicy, DecisionTableNewWindow) {
     SCOPED_TRACE(row.name);
     auto url = vornik::url::parse(row.url);
     ASSERT_TRUE(url.ok()) << row.url;
-    EXPECT_EQ(vornik::decide_new_window(*url), url->href());
+    EXPECT_EQ(vornik::decide_new_window(*url, from_window(), service_context().config),
+              url->href());
 
     FakeServices services(service_context());
     auto policy = vornik::make_new_window_policy(services.handle());
-    EXPECT_EQ(policy(*url, NewWindowFeatures{}), NewWindowAnswer::Deny);
+    EXPECT_EQ(policy(*url, NewWindowFeatures{}, from_window()), NewWindowAnswer::Deny);
     EXPECT_EQ(services.opened, opened(row.new_window_opens));
     EXPECT_TRUE(services.created.empty());
   }
 }
 
 TEST(NavigationPolicy, EveryAttemptIsHandedOutAgain) {
-  // A frame of another host that keeps trying: once for each attempt, nothing remembered.
+  // The window that keeps trying: once for each attempt, nothing remembered.
   FakeServices services(service_context());
   auto navigation = vornik::make_navigation_policy(services.handle());
   auto new_window = vornik::make_new_window_policy(services.handle());
   auto frame = vornik::url::parse("https://widgets.example.com/embed");
   auto service = vornik::url::parse("https://app.vornik.test/");
   ASSERT_TRUE(frame.ok() && service.ok());
-  EXPECT_FALSE(navigation(*frame));
-  EXPECT_TRUE(navigation(*service));
-  EXPECT_FALSE(navigation(*frame));
-  EXPECT_EQ(new_window(*service, {}), NewWindowAnswer::Deny);
-  EXPECT_EQ(new_window(*service, {}), NewWindowAnswer::Deny);
+  EXPECT_EQ(navigation(*frame, from_window()), NavigationAnswer::Refuse);
+  EXPECT_EQ(navigation(*service, from_window()), NavigationAnswer::Allow);
+  EXPECT_EQ(navigation(*frame, from_window()), NavigationAnswer::Refuse);
+  EXPECT_EQ(new_window(*service, {}, from_window()), NewWindowAnswer::Deny);
+  EXPECT_EQ(new_window(*service, {}, from_window()), NewWindowAnswer::Deny);
   EXPECT_EQ(services.opened,
             (std::vector<std::string>{"https://widgets.example.com/embed",
                                       "https://widgets.example.com/embed",
@@ -180,7 +193,9 @@ TEST(NavigationPolicy, StartUrlOfTheBuildIsAllowed) {
   ASSERT_TRUE(start.ok());
   FakeServices services(context);
   auto policy = vornik::make_navigation_policy(services.handle());
-  EXPECT_TRUE(policy(*start));
+  NavigationOrigin first_load;  // the shell's own load: no referrer, no frames yet
+  first_load.new_frame = false;
+  EXPECT_EQ(policy(*start, first_load), NavigationAnswer::Allow);
   EXPECT_TRUE(services.opened.empty());
 }
 
@@ -196,8 +211,8 @@ TEST(NavigationPolicy, EachPolicyKeepsItsOwnHandle) {
   }
   auto url = vornik::url::parse("mailto:a@example.com");
   ASSERT_TRUE(url.ok());
-  EXPECT_FALSE(navigation(*url));
-  EXPECT_EQ(new_window(*url, {}), NewWindowAnswer::Deny);
+  EXPECT_EQ(navigation(*url, from_window()), NavigationAnswer::Refuse);
+  EXPECT_EQ(new_window(*url, {}, from_window()), NewWindowAnswer::Deny);
   EXPECT_EQ(services.opened,
             (std::vector<std::string>{"mailto:a@example.com", "mailto:a@example.com"}));
 }

@@ -234,11 +234,12 @@ TEST_F(Bridge, NavigationToAnotherHostIsRefusedAndHandedOut) {
             json_text(program.primary_url("/start")));
 }
 
-TEST_F(Bridge, FrameOfAnotherHostIsRefusedAndHandedOut) {
+TEST_F(Bridge, FrameOfAnotherHostThatLoadsByItselfIsCancelledAndNotHandedOut) {
   ASSERT_TRUE(program.load_html("<iframe src=\"https://frames.test/embed\"></iframe>",
                                 program.primary_url()));
-  ASSERT_TRUE(program.wait_for_handed_out(1));
-  EXPECT_EQ(program.handed_out()[0], "https://frames.test/embed");
+  run_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(program.handed_out().empty());
+  EXPECT_EQ(evaluate_json(program.view(), "return frames[0].location.href;"), "\"about:blank\"");
 }
 
 TEST_F(Bridge, WindowOpenForTheServiceHostOpensNoWindowAndIsHandedOut) {

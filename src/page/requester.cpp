@@ -1,0 +1,48 @@
+#include "page/requester.hpp"
+
+#include "url/url.hpp"
+
+namespace vornik {
+namespace {
+
+std::string origin_of(std::string_view text) {
+  auto parsed = url::parse(text);
+  return parsed ? parsed->origin() : std::string("null");
+}
+
+bool foreign_frame_seen(const shell::NavigationOrigin& origin, const AppConfiguration& config) {
+  for (const std::string& frame : origin.frame_origins) {
+    if (!is_window_origin(frame, origin.top_url, config)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_window_origin(std::string_view origin, std::string_view top_url,
+                      const AppConfiguration& config) {
+  // An opaque origin is the same as no other, not even another opaque one.
+  if (origin == "null" || origin.empty()) {
+    return false;
+  }
+  return origin == "https://" + config.primaryServiceHost() ||
+         origin == "https://" + config.alternateServiceHost() || origin == origin_of(top_url);
+}
+
+Requester classify_requester(const shell::NavigationOrigin& origin, RequestKind kind,
+                             const AppConfiguration& config) {
+  bool from_window = origin.referrer.empty()
+                         ? !foreign_frame_seen(origin, config)
+                         : is_window_origin(origin_of(origin.referrer), origin.top_url, config);
+  if (!from_window) {
+    return Requester::OtherFrame;
+  }
+  if (kind == RequestKind::NewWindow || origin.new_frame == false) {
+    return Requester::Window;
+  }
+  return origin.new_frame == true ? Requester::OtherFrame : Requester::WindowOrNewFrame;
+}
+
+}  // namespace vornik
