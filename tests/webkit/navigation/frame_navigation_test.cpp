@@ -1,0 +1,162 @@
+// Where the real program window goes, and what it hands out, for navigations of its frames,
+// of the program's own schemes and of addresses the program cannot read.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/program_window.hpp"
+#include "support/webkit_helpers.hpp"
+#include "webkit/page_script/x11_window.hpp"
+
+namespace vornik {
+namespace {
+
+using testing::evaluate_json;
+using testing::ProgramWindow;
+using testing::run_for;
+
+// A data: frame of this HTML; what would end the attribute or the address is escaped.
+std::string data_frame(const std::string& html, const std::string& attributes = "") {
+  std::string escaped;
+  for (char c : html) {
+    if (c == '"') {
+      escaped += "%22";
+    } else if (c == '#') {
+      escaped += "%23";
+    } else if (c == '%') {
+      escaped += "%25";
+    } else if (c == '\n') {
+      escaped += ' ';
+    } else {
+      escaped += c;
+    }
+  }
+  return "<iframe " + attributes + " src=\"data:text/html," + escaped + "\"></iframe>";
+}
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// A real pointer click in the middle of the web view, through the X server.
+bool real_click(ProgramWindow& program) {
+  auto* window = static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
+  GtkWidget* view = GTK_WIDGET(window->web_view());
+  graphene_point_t inside;
+  inside.x = static_cast<float>(gtk_widget_get_width(view)) / 2;
+  inside.y = static_cast<float>(gtk_widget_get_height(view)) / 2;
+  graphene_point_t at;
+  if (!gtk_widget_compute_point(view, GTK_WIDGET(window->gtk_window()), &inside, &at)) {
+    return false;
+  }
+  unsigned long xid = testing::x11_window_id(window->gtk_window());
+  if (xid == 0) {
+    return false;
+  }
+  std::string command = "xdotool mousemove --window " + std::to_string(xid) + " " +
+                        std::to_string(static_cast<int>(at.x)) + " " +
+                        std::to_string(static_cast<int>(at.y)) + " click 1";
+  return std::system(command.c_str()) == 0;
+}
+
+class FrameNavigation : public ::testing::Test {
+ protected:
+  // Loads the page on the primary host and lets whatever it starts by itself run its course.
+  void load_and_settle(const std::string& html) {
+    ASSERT_TRUE(program.load_html(html, program.primary_url("/page")));
+    run_for(std::chrono::milliseconds(1500));
+  }
+
+  std::string top_location() {
+    return evaluate_json(program.view(), "return location.href;").value_or("");
+  }
+
+  ProgramWindow program;
+};
+
+TEST_F(FrameNavigation, DataFrameThatNavigatesByItselfHandsNothingOut) {
+  load_and_settle(
+      data_frame("<script>let n = 0; const go = () => { location.href = n % 2 ? "
+                 "'mailto:a@example.com?attach=/etc/passwd' : 'https://evil.test/' + n; "
+                 "if (++n < 6) setTimeout(go, 50); }; go();</script>"));
+  EXPECT_TRUE(program.handed_out().empty());
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, DataFrameThatOpensWindowsHandsNothingOut) {
+  load_and_settle(
+      data_frame("<script>for (let i = 0; i < 3; i++) window.open('https://evil.test/popup' + i);"
+                 "window.open('" +
+                 program.primary_url("/popup") + "');</script>"));
+  EXPECT_TRUE(program.handed_out().empty());
+  EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 1u);
+}
+
+TEST_F(FrameNavigation, ClickInsideAFrameOfAnotherOriginIsHandedOut) {
+  load_and_settle(
+      "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
+      data_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
+                 "<a href='https://clicked.test/here'>out</a>"));
+  ASSERT_TRUE(real_click(program));
+  ASSERT_TRUE(program.wait_for_handed_out(1));
+  EXPECT_EQ(program.handed_out()[0], "https://clicked.test/here");
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, TopDocumentStillHandsOutByItselfBesideAForeignFrame) {
+  // The service's own redirect to a calendar provider, with no click, while a data: frame is
+  // on the page.
+  load_and_settle(data_frame("<p>widget</p>") +
+                  "<script>setTimeout(() => { location.href = "
+                  "'https://calendar.test/auth?state=1'; }, 300);</script>");
+  ASSERT_TRUE(program.wait_for_handed_out(1));
+  EXPECT_EQ(program.handed_out()[0], "https://calendar.test/auth?state=1");
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, TopDocumentHandsOutAFrameAddressItNavigatesToItself) {
+  // No frame carries this address: the top document's own navigation goes out as ever.
+  load_and_settle(
+      "<iframe src=\"about:blank\"></iframe><script>setTimeout(() => { "
+      "location.href = 'mailto:team@example.com'; }, 300);</script>");
+  ASSERT_TRUE(program.wait_for_handed_out(1));
+  EXPECT_EQ(program.handed_out()[0], "mailto:team@example.com");
+}
+
+class OwnSchemes : public FrameNavigation, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnSchemes, NeverStayInTheWindowOrInAFrame) {
+  std::string host = program.context().config.primaryServiceHost();
+  std::string target = std::string(GetParam()) + "://" + host + "/page";
+  load_and_settle("<iframe src=\"" + target + "\"></iframe>");
+  EXPECT_EQ(evaluate_json(program.view(), "return frames[0].location.href;"),
+            quoted("about:blank"));
+  evaluate_json(program.view(), "location.href = '" + target + "'; return 0;");
+  run_for(std::chrono::milliseconds(1000));
+  EXPECT_STREQ(webkit_web_view_get_uri(program.view()), program.primary_url("/page").c_str());
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+  EXPECT_TRUE(program.handed_out().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, OwnSchemes, ::testing::Values("vornik", "vornik-ipc"));
+
+TEST_F(FrameNavigation, LocalStartPageIsNoPlaceForTheWindow) {
+  load_and_settle("<p>service</p>");
+  evaluate_json(program.view(), "location.href = 'vornik://localhost/index.html'; return 0;");
+  run_for(std::chrono::milliseconds(1000));
+  EXPECT_STREQ(webkit_web_view_get_uri(program.view()), program.primary_url("/page").c_str());
+}
+
+TEST_F(FrameNavigation, AddressTheProgramCannotReadIsCancelled) {
+  load_and_settle("<p>service</p>");
+  evaluate_json(program.view(), "location.href = 'https://xn--a.evil.test/'; return 0;");
+  run_for(std::chrono::milliseconds(1500));
+  EXPECT_STREQ(webkit_web_view_get_uri(program.view()), program.primary_url("/page").c_str());
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+  EXPECT_TRUE(program.handed_out().empty());
+}
+
+}  // namespace
+}  // namespace vornik
