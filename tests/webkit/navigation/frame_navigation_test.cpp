@@ -151,8 +151,20 @@ TEST_F(FrameNavigation, LocalStartPageIsNoPlaceForTheWindow) {
 
 TEST_F(FrameNavigation, AddressTheProgramCannotReadIsCancelled) {
   load_and_settle("<p>service</p>");
+  int started = 0;
+  gulong id =
+      g_signal_connect(program.view(), "load-changed",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                         if (event == WEBKIT_LOAD_STARTED) {
+                           ++*static_cast<int*>(count);
+                         }
+                       }),
+                       &started);
+  // Not valid punycode: the program's parser rejects the host.
   evaluate_json(program.view(), "location.href = 'https://xn--a.evil.test/'; return 0;");
   run_for(std::chrono::milliseconds(1500));
+  g_signal_handler_disconnect(program.view(), id);
+  EXPECT_EQ(started, 0);
   EXPECT_STREQ(webkit_web_view_get_uri(program.view()), program.primary_url("/page").c_str());
   EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
   EXPECT_TRUE(program.handed_out().empty());
