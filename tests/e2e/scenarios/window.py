@@ -82,12 +82,13 @@ def run_group(run, checks, argv):
         common.wait_handled(run, "browser", f"https://{other}/blank.html")
         common.expect_one_window(run, program)
 
-    @checks.step("a frame of another host is refused and handed to the browser")
+    @checks.step("a frame of another host that loads by itself is cancelled, nothing handed out")
     def _():
         mark = common.click(run, window, content, ready, "to-iframe")
         common.wait_ready(run, primary, after=mark, path="/iframe.html")
-        common.wait_handled(run, "browser", f"https://{other}/framed.html")
-        time.sleep(0.5)
+        time.sleep(common.SETTLE)
+        handed = [url for url in run.desktop.handled("browser") if url.endswith("/framed.html")]
+        expect(not handed, f"it was handed out: {handed}")
         expect(not run.server.requested(other, "/framed.html"), "the frame was loaded")
         common.expect_one_window(run, program)
 
