@@ -19,8 +19,8 @@ enum class OriginKind { LocalContent, Remote };
 
 struct AccessGrant {
   OriginKind origin = OriginKind::LocalContent;
-  std::optional<url::UrlPattern> pattern;  // remote grants only
-  std::vector<std::string> window_labels;  // glob patterns
+  std::optional<url::UrlPattern> pattern;   // remote grants only
+  std::vector<std::string> window_labels;   // glob patterns
   std::vector<std::string> webview_labels;  // glob patterns
 };
 
@@ -45,9 +45,9 @@ class AccessTable {
 
   // The refusal text is "Command <name> not allowed by ACL".
   Result<CallAllowance, std::string> checkCall(std::string_view command,
-                                              std::string_view window_label,
-                                              std::string_view webview_label,
-                                              std::string_view page_url) const;
+                                               std::string_view window_label,
+                                               std::string_view webview_label,
+                                               std::string_view page_url) const;
 
   const std::map<std::string, std::vector<AccessGrant>, std::less<>>& allowed() const {
     return allowed_;
