@@ -73,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
+  // Nothing left that reorders how the name reads.
+  for (std::size_t i = 0; i < file_name.size();) {
+    const vornik::Utf8Unit unit = vornik::read_utf8_unit(file_name, i);
+    const char32_t c = unit.code_point;
+    if (unit.well_formed && (c == 0x061C || c == 0x200E || c == 0x200F ||
+                             (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))) {
+      std::abort();
+    }
+    i += unit.length;
+  }
   const std::string path =
       vornik::unique_download_path(folder(), file_name, parts.stem, parts.extension);
   const std::string prefix = folder() + "/";
