@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/load_recovery.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -124,6 +125,22 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
        nullptr,
        nullptr,
        {}},
+      {"reload",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         reload_view(active_view(app), ReloadKind::Normal);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"reload-bypass-cache",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         reload_view(active_view(app), ReloadKind::BypassCache);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"fullscreen",
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
@@ -179,6 +196,8 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
       {"app.copy", {"<Control>c", nullptr}},
       {"app.paste", {"<Control>v", nullptr}},
       {"app.select-all", {"<Control>a", nullptr}},
+      {"app.reload", {"<Control>r", "F5", nullptr}},
+      {"app.reload-bypass-cache", {"<Control><Shift>r", nullptr}},
       {"app.fullscreen", {"F11", nullptr}},
       {"app.minimize", {"<Control>m", nullptr}},
   };
@@ -203,7 +222,10 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
                                 {"Select All", "app.select-all"}}));
   append_submenu(bar, "Edit", edit);
 
-  append_submenu(bar, "View", section({{"Full Screen", "app.fullscreen"}}));
+  GMenu* view = g_menu_new();
+  append_section(view, section({{"Reload", "app.reload"}}));
+  append_section(view, section({{"Full Screen", "app.fullscreen"}}));
+  append_submenu(bar, "View", view);
 
   GMenu* window = g_menu_new();
   append_section(window, section({{"Minimize", "app.minimize"}, {"Zoom", "app.zoom"}}));

@@ -12,6 +12,7 @@
 #include "shell/gtk/bridge_names.hpp"
 #include "shell/gtk/bridge_wire.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/scripts.hpp"
 
 namespace vornik::shell::gtk {
@@ -124,11 +125,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 WebKitUserScript* top_frame_script(const std::string& text, const char* world) {
   if (world == nullptr) {
     return webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                  own_pages_block_list());
   }
   return webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                          nullptr, nullptr);
+                                          nullptr, own_pages_block_list());
 }
 
 std::string new_secret() {

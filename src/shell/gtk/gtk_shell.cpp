@@ -9,6 +9,7 @@
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
+#include "shell/gtk/notice_scheme.hpp"
 
 namespace vornik::shell::gtk {
 
@@ -146,6 +147,7 @@ void GtkShell::make_engine() {
                      webkit_download_cancel(download);
                    }),
                    nullptr);
+  register_notice_scheme(web_context_);
   if (context_.assets != nullptr) {
     register_local_content_scheme(web_context_, *context_.assets);
   }

@@ -6,6 +6,7 @@
 
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/page_first_shortcuts.hpp"
 #include "shell/gtk/scripts.hpp"
 
@@ -19,9 +20,9 @@ GdkRGBA to_gdk(const Rgba& colour) {
 
 void add_page_script(WebKitUserContentManager* content, std::string_view source) {
   std::string text(source);
-  WebKitUserScript* script =
-      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(
+      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list());
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -111,6 +112,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  recovery_ = std::make_unique<LoadRecovery>(view_);
 
   window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
@@ -252,6 +254,10 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     // What the program cannot read it cannot judge: it does not go ahead.
     return false;
   }
+  // The program's own pages are the shell's to decide: only its own loads of them go ahead.
+  if (auto own_page = recovery_->decide_own_page(parsed.value())) {
+    return *own_page;
+  }
   if (!settings_.on_navigation) {
     return true;
   }
@@ -297,7 +303,7 @@ void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {
   (void)settings_.on_new_window(parsed.value(), NewWindowFeatures{}, origin_of(action));
 }
 
-void GtkWebWindow::on_web_process_terminated(WebKitWebView* view,
+void GtkWebWindow::on_web_process_terminated(WebKitWebView*,
                                              WebKitWebProcessTerminationReason reason,
                                              gpointer self) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
@@ -310,20 +316,11 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView* view,
   gint64 now = g_get_monotonic_time();
   if (window->last_crash_reload_us_ != 0 && now - window->last_crash_reload_us_ < kReloadInterval) {
     // Crashed again straight after the reload: leave a page the user can retry from.
-    const char* uri = webkit_web_view_get_uri(view);
-    std::string target = uri != nullptr ? uri : "";
-    CharPtr escaped(g_markup_escape_text(target.c_str(), -1));
-    std::string html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-        "<body style=\"background:#252628;color:#e8e8e8;font:15px sans-serif;"
-        "display:flex;align-items:center;justify-content:center;height:90vh\">"
-        "<p>This page stopped working. <a style=\"color:#5fd3f3\" href=\"" +
-        std::string(escaped.get()) + "\">Try again</a></p></body></html>";
-    webkit_web_view_load_alternate_html(view, html.c_str(), target.c_str(), nullptr);
+    window->recovery_->show_crashed();
     return;
   }
   window->last_crash_reload_us_ = now;
-  webkit_web_view_reload(view);
+  window->recovery_->reload_after_crash();
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {

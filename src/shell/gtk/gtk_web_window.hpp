@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/gtk/frame_notes.hpp"
+#include "shell/gtk/load_recovery.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
@@ -60,6 +61,7 @@ class GtkWebWindow final : public WebWindow {
   WebKitWebView* view_ = nullptr;
   std::function<void()> on_destroyed_;
   FrameNotes frames_;
+  std::unique_ptr<LoadRecovery> recovery_;
   // When the web process last died and the page was reloaded for it.
   gint64 last_crash_reload_us_ = 0;
 };

@@ -1,0 +1,52 @@
+#include "page/load_failure.hpp"
+
+namespace vornik {
+
+std::optional<FailureDecision> decide_load_failure(const url::Url& failing_url, LoadError error,
+                                                   Network network) {
+  if (failing_url.scheme() != "https" && failing_url.scheme() != "http") {
+    return std::nullopt;
+  }
+  switch (error) {
+    case LoadError::NameNotResolved:
+    case LoadError::NoRoute:
+      return FailureDecision{NoticeCause::NoConnection, Retry::Automatic};
+    case LoadError::ConnectionRefused:
+    case LoadError::ConnectionReset:
+    case LoadError::TimedOut:
+      // Without any network the server is not to blame.
+      return FailureDecision{
+          network == Network::Unavailable ? NoticeCause::NoConnection : NoticeCause::NoAnswer,
+          Retry::Automatic};
+    case LoadError::TlsHandshake:
+      return FailureDecision{NoticeCause::SecureConnectionFailed, Retry::Automatic};
+    case LoadError::TlsCertificate:
+      // Trying again cannot make a certificate trustworthy, and nothing here lets one past.
+      return FailureDecision{NoticeCause::NotSecure, Retry::ByUserOnly};
+    case LoadError::Cancelled:
+    case LoadError::Other:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+FailureDecision crash_decision() {
+  // Retrying by itself would bring a page that kills the engine back into a loop.
+  return FailureDecision{NoticeCause::PageCrashed, Retry::ByUserOnly};
+}
+
+int retry_delay_seconds(int attempt) {
+  constexpr int kFirst = 2;
+  constexpr int kLongest = 60;
+  int delay = kFirst;
+  for (int i = 0; i < attempt && delay < kLongest; ++i) {
+    delay *= 2;
+  }
+  return delay < kLongest ? delay : kLongest;
+}
+
+bool retries_when_network_returns(const FailureDecision& decision, Network network) {
+  return network == Network::Available && decision.retry == Retry::Automatic;
+}
+
+}  // namespace vornik

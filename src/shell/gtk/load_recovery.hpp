@@ -1,0 +1,71 @@
+#pragma once
+
+// A web view's recovery from failed loads and from a web process that keeps dying: the
+// program's own notice page in place of the engine's error text, trying again by itself when
+// the failure allows it, and Reload from the menu.
+
+#include <webkit/webkit.h>
+
+#include <optional>
+#include <string>
+
+#include "page/load_failure.hpp"
+#include "url/url.hpp"
+
+namespace vornik::shell::gtk {
+
+enum class ReloadKind { Normal, BypassCache };
+
+class LoadRecovery {
+ public:
+  explicit LoadRecovery(WebKitWebView* view);
+  ~LoadRecovery();
+  LoadRecovery(const LoadRecovery&) = delete;
+  LoadRecovery& operator=(const LoadRecovery&) = delete;
+
+  // For a navigation to the program's own pages, whether it may go on; nothing for any other
+  // URL. Only the loads this object starts itself go on.
+  std::optional<bool> decide_own_page(const url::Url& target);
+  // The web process died again straight after a reload: the notice page for what it showed.
+  void show_crashed();
+  // The web process died once: the page again, or the page the notice stands for.
+  void reload_after_crash();
+  void reload(ReloadKind kind);
+
+ private:
+  struct Failure {
+    std::string url;
+    FailureDecision decision;
+    int attempt;
+    std::string detail;
+  };
+  enum class Via { CurrentDocument, NewLoad };
+
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri,
+                                 GError* error, gpointer self);
+  static gboolean on_tls_errors(WebKitWebView* view, const char* uri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags errors, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer self);
+  static void on_view_gone(gpointer self, GObject* view);
+
+  void failed(const std::string& uri, LoadError error, std::string detail);
+  void show(Via via);
+  void try_again(Via via);
+  void stop_timer();
+  Network network() const;
+
+  WebKitWebView* view_;
+  GNetworkMonitor* monitor_;
+  std::optional<Failure> failure_;
+  // The document now shown is the notice page.
+  bool showing_notice_ = false;
+  // A notice page load of ours is on its way.
+  bool notice_pending_ = false;
+  guint timer_ = 0;
+};
+
+// Reload as the menu asks it of this view.
+void reload_view(WebKitWebView* view, ReloadKind kind);
+
+}  // namespace vornik::shell::gtk
