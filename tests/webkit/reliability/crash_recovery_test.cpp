@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "support/process_memory.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
-#include "support/process_memory.hpp"
 
 namespace vornik {
 namespace {
@@ -126,13 +126,20 @@ TEST_F(CrashRecovery, SecondCrashStraightAfterShowsTheRetryPageAndStops) {
   loads = loads_finished;
   kill_web_process();
   ASSERT_TRUE(wait_settled(loads)) << "nothing was shown after the second crash";
+  // The program's own page, at an address of its own: no bridge, no page script.
   auto page =
       evaluate_json(program.view(),
                     "const a = document.querySelector('a');"
-                    "return [document.body.innerText.trim(), a && a.textContent, a && a.href,"
-                    "        window.documentId === undefined];");
-  EXPECT_EQ(page, "[\"This page stopped working. Try again\",\"Try again\"," + json_text(kPageUrl) +
-                      ",true]");
+                    "return [location.protocol, document.getElementById('heading').textContent,"
+                    "        a && a.textContent, new URLSearchParams(location.search).get('url'),"
+                    "        window.documentId === undefined, typeof __SHELL_INTERNALS__,"
+                    "        typeof window.__vornikDesktop];");
+  EXPECT_EQ(page, "[\"vornik-notice:\",\"This page stopped working\",\"Try again\"," +
+                      json_text(kPageUrl) + ",true,\"undefined\",\"undefined\"]");
+  EXPECT_EQ(
+      evaluate_json(program.view(), "return document.getElementById('countdown').textContent;"),
+      "\"\"")
+      << "a crashed page is never tried again by itself";
 
   // No loop: nothing reloads on its own afterwards.
   int settled_loads = loads_finished;
@@ -150,6 +157,15 @@ TEST_F(CrashRecovery, SecondCrashStraightAfterShowsTheRetryPageAndStops) {
   settled_loads = loads_finished;
   run_for(std::chrono::seconds(2));
   EXPECT_EQ(loads_finished, settled_loads);
+
+  // Its Try again shows the page that crashed.
+  loads = loads_finished;
+  ASSERT_TRUE(evaluate_json(program.view(), "document.querySelector('a').click(); return true;"));
+  ASSERT_TRUE(wait_settled(loads));
+  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"), json_text(kPageUrl));
+  auto id = document_id();
+  ASSERT_TRUE(id);
+  EXPECT_NE(*id, "undefined");
 }
 
 TEST_F(CrashRecovery, CrashOnTheRetryPageLongAfterShowsThePageItOffers) {
