@@ -13,6 +13,8 @@ std::optional<FailureDecision> decide_load_failure(const url::Url& failing_url, 
       return FailureDecision{NoticeCause::NoConnection, Retry::Automatic};
     case LoadError::ConnectionRefused:
     case LoadError::ConnectionReset:
+      // Something at the server's address answered, so there is a connection.
+      return FailureDecision{NoticeCause::NoAnswer, Retry::Automatic};
     case LoadError::TimedOut:
       // Without any network the server is not to blame.
       return FailureDecision{

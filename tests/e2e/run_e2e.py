@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
-from scenarios import alternate, deep_link, downloads, harness_self_test, window  # noqa: E402
+from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
+                       unreachable, window)
 
 GROUPS = {
     "window": window,
@@ -30,6 +31,7 @@ GROUPS = {
     "alternate": alternate,
     "deep_link": deep_link,
     "harness": harness_self_test,
+    "unreachable": unreachable,
 }
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
