@@ -180,6 +180,13 @@ def run_group(run, checks, argv):
         common.wait_file(os.path.join(run.desktop.downloads, "report.txt"),
                          common.download_bytes())
 
+    @checks.step("Ctrl+R, F5 and Ctrl+Shift+R each load the page again")
+    def _():
+        for keys in ("ctrl+r", "F5", "ctrl+shift+r"):
+            mark = run.server.mark()
+            run.screen.key(window, keys)
+            common.wait_ready(run, run.primary, after=mark)
+
     @checks.step("closing the window ends the program with status 0")
     def _():
         common.close_and_expect_exit(run, program, window)
