@@ -173,6 +173,7 @@ void LoadRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
   auto* recovery = static_cast<LoadRecovery*>(self);
   const char* uri = webkit_web_view_get_uri(view);
   auto parsed = url::parse(uri != nullptr ? uri : "");
+  recovery->committed_url_ = uri != nullptr ? uri : "";
   recovery->showing_notice_ = parsed && is_notice_page(parsed.value());
   if (!recovery->showing_notice_) {
     // Any other page in the window ends the failure, whether it came by retrying or not.
@@ -193,7 +194,8 @@ void LoadRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
 
 void LoadRecovery::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {
   auto* recovery = static_cast<LoadRecovery*>(self);
-  if (recovery->failure_ && recovery->showing_notice_ &&
+  if (recovery->view_ != nullptr && recovery->failure_ && recovery->showing_notice_ &&
+      !webkit_web_view_is_loading(recovery->view_) &&
       retries_when_network_returns(recovery->failure_->decision,
                                    available ? Network::Available : Network::Unavailable)) {
     recovery->try_again(Via::CurrentDocument);
@@ -204,7 +206,8 @@ void LoadRecovery::failed(const std::string& uri, LoadError error, std::string d
   auto decision = decide_load_failure(url::parse(uri).value(), error, network());
   int attempt = failure_ && failure_->url == uri ? failure_->attempt + 1 : 0;
   failure_ = Failure{uri, *decision, attempt, std::move(detail)};
-  show(showing_notice_ ? Via::CurrentDocument : Via::NewLoad);
+  // A page that failed to load again (Reload) is still shown: the notice takes its place.
+  show(showing_notice_ || uri == committed_url_ ? Via::CurrentDocument : Via::NewLoad);
 }
 
 void LoadRecovery::show_crashed() {
@@ -255,20 +258,12 @@ void LoadRecovery::show(Via via) {
   if (failure_->decision.retry == Retry::Automatic) {
     int delay = retry_delay_seconds(failure_->attempt);
     notice.retry_in_seconds = delay;
-    timer_ = g_timeout_add_seconds(
-        static_cast<guint>(delay),
-        +[](gpointer self) -> gboolean {
-          auto* recovery = static_cast<LoadRecovery*>(self);
-          recovery->timer_ = 0;
-          recovery->try_again(Via::CurrentDocument);
-          return G_SOURCE_REMOVE;
-        },
-        this);
+    timer_ = g_timeout_add_seconds(static_cast<guint>(delay), on_timer, this);
   }
   std::string target = notice_page_url(notice);
   notice_pending_ = true;
-  if (via == Via::CurrentDocument && showing_notice_) {
-    // In place of the notice shown now, so that notices never pile up in the history.
+  if (via == Via::CurrentDocument) {
+    // In place of the document shown now, so that notices never pile up in the history.
     std::string script = "location.replace(" + nlohmann::json(target).dump() + ");";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -291,6 +286,19 @@ void LoadRecovery::try_again(Via via) {
   } else {
     webkit_web_view_load_uri(view_, target.c_str());
   }
+}
+
+gboolean LoadRecovery::on_timer(gpointer self) {
+  auto* recovery = static_cast<LoadRecovery*>(self);
+  if (recovery->view_ != nullptr && webkit_web_view_is_loading(recovery->view_)) {
+    // Something is loading already, by the user's hand or a page's: that load decides, and
+    // trying now would cut it off. Should it come to nothing, try a moment later.
+    recovery->timer_ = g_timeout_add_seconds(1, on_timer, self);
+    return G_SOURCE_REMOVE;
+  }
+  recovery->timer_ = 0;
+  recovery->try_again(Via::CurrentDocument);
+  return G_SOURCE_REMOVE;
 }
 
 void LoadRecovery::stop_timer() {

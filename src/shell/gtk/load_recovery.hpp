@@ -48,6 +48,7 @@ class LoadRecovery {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer self);
   static void on_view_gone(gpointer self, GObject* view);
+  static gboolean on_timer(gpointer self);
 
   void failed(const std::string& uri, LoadError error, std::string detail);
   void show(Via via);
@@ -60,6 +61,8 @@ class LoadRecovery {
   std::optional<Failure> failure_;
   // The document now shown is the notice page.
   bool showing_notice_ = false;
+  // The address of the document now shown.
+  std::string committed_url_;
   // A notice page load of ours is on its way.
   bool notice_pending_ = false;
   guint timer_ = 0;

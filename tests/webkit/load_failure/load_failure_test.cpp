@@ -268,5 +268,19 @@ TEST_F(LoadFailure, BackFromTheNoticeGoesToThePageBefore) {
   EXPECT_EQ(attempts.size(), settled);
 }
 
+TEST_F(LoadFailure, ReloadOfAPageThatNoLongerLoadsPutsTheNoticeInItsPlace) {
+  std::string here = program.primary_url("/here");
+  ASSERT_TRUE(program.load_html("<title>here</title>", here));
+  auto length = evaluate_json(program.view(), "return history.length;");
+  g_action_group_activate_action(G_ACTION_GROUP(g_application_get_default()), "reload", nullptr);
+  ASSERT_TRUE(run_until([&] { return attempts_of(here) >= 1; }));
+  ASSERT_TRUE(wait_for_notice());
+  EXPECT_EQ(
+      evaluate_json(program.view(), "return new URLSearchParams(location.search).get('url');"),
+      json_quoted(here));
+  EXPECT_EQ(evaluate_json(program.view(), "return history.length;"), length)
+      << "the notice came as an entry of its own after the page";
+}
+
 }  // namespace
 }  // namespace vornik

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "page/notice_page.hpp"
 #include "page/page_script.hpp"
 #include "page_fixture.hpp"
 #include "shell/gtk/gtk_web_window.hpp"
@@ -325,6 +326,18 @@ struct AloneCase {
   std::string ran;       // what the page's handlers recorded, when the page stayed
 };
 
+// Where the view is, or the page that its notice stands for when that page cannot load here.
+std::string location_of(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  auto parsed = url::parse(uri != nullptr ? uri : "");
+  if (parsed) {
+    if (auto notice = parse_notice_page_url(parsed.value())) {
+      return notice->failed_url;
+    }
+  }
+  return uri != nullptr ? uri : "";
+}
+
 class LinksLeftAlone : public ::testing::TestWithParam<AloneCase> {
  protected:
   ProgramWindow program;
@@ -349,7 +362,7 @@ TEST_P(LinksLeftAlone, ReachThePageAndTheirDefaultAction) {
             "0");
   run_for(std::chrono::milliseconds(500));
   run_until([&] { return !webkit_web_view_is_loading(program.view()); });
-  EXPECT_EQ(webkit_web_view_get_uri(program.view()), replace_hosts(c.location, program));
+  EXPECT_EQ(location_of(program.view()), replace_hosts(c.location, program));
   if (!c.ran.empty()) {
     EXPECT_EQ(evaluate_json(program.view(), "return ran;"), c.ran);
   }

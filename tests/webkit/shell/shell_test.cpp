@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "page/notice_page.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 
@@ -66,7 +67,7 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Quit"));
   EXPECT_THAT(menus[1], ElementsAre("Close Window"));
   EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All"));
-  EXPECT_THAT(menus[3], ElementsAre("Full Screen"));
+  EXPECT_THAT(menus[3], ElementsAre("Reload", "|", "Full Screen"));
   EXPECT_THAT(menus[4], ElementsAre("Minimize", "Zoom", "|", "Close Window"));
   EXPECT_TRUE(menus[5].empty());
 
@@ -80,6 +81,11 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   EXPECT_EQ(accel("app.close-window"), "<Control>w");
   EXPECT_EQ(accel("app.copy"), "<Control>c");
   EXPECT_EQ(accel("app.fullscreen"), "F11");
+  EXPECT_EQ(accel("app.reload-bypass-cache"), "<Shift><Control>r");
+  char** reload = gtk_application_get_accels_for_action(application, "app.reload");
+  std::vector<std::string> reload_keys(reload, reload + g_strv_length(reload));
+  g_strfreev(reload);
+  EXPECT_THAT(reload_keys, ElementsAre("<Control>r", "F5"));
 }
 
 TEST(MainWindowShell, AboutShowsTheProductNameAndVersion) {
@@ -123,7 +129,11 @@ TEST(MainWindowShell, WebViewSettings) {
   WebKitSettings* settings = webkit_web_view_get_settings(program.view());
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(settings));
   EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 1u);
-  EXPECT_EQ(webkit_web_view_get_uri(program.view()),
+  // The start URL cannot load here: the program's notice page stands for it.
+  auto shown = url::parse(webkit_web_view_get_uri(program.view()));
+  ASSERT_TRUE(shown);
+  auto notice = parse_notice_page_url(shown.value());
+  EXPECT_EQ(notice ? notice->failed_url : shown.value().href(),
             std::string("https://") + program.context().config.primaryServiceHost() + "/");
 }
 
