@@ -312,7 +312,7 @@ TEST_F(KeyWindow, MenuItemsStillShowTheirShortcuts) {
       {"Quit", "<Control>q"},        {"Close Window", "<Control>w"}, {"Undo", "<Control>z"},
       {"Redo", "<Control><Shift>z"}, {"Cut", "<Control>x"},          {"Copy", "<Control>c"},
       {"Paste", "<Control>v"},       {"Select All", "<Control>a"},   {"Full Screen", "F11"},
-      {"Minimize", "<Control>m"},
+      {"Minimize", "<Control>m"},    {"Reload", "<Control>r"},
   };
   for (const auto& [text, accel] : expected) {
     ASSERT_EQ(items.count(text), 1u) << text;
@@ -335,19 +335,20 @@ TEST_P(LaterShortcut, WaitsForThePageToo) {
                    &runs);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
   g_object_unref(action);
-  const char* keys[] = {"<Control>r", "F5", nullptr};
+  // Keys that no action of the menu has.
+  const char* keys[] = {"<Control>e", "F6", nullptr};
   gtk_application_set_accels_for_action(application, "app.later", keys);
   ASSERT_TRUE(program.load_html(page_html(page), program.primary_url()));
 
-  ASSERT_TRUE(press("ctrl+r"));
-  ASSERT_TRUE(press("F5"));
+  ASSERT_TRUE(press("ctrl+e"));
+  ASSERT_TRUE(press("F6"));
   run_until([&] { return page == Page::Prevents ? reports.size() >= 2 : runs >= 2; },
             std::chrono::seconds(5));
   run_for(std::chrono::milliseconds(800));
   EXPECT_EQ(runs, page == Page::Prevents ? 0 : 2);
   if (page != Page::Ignores) {
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back(), "[\"Ctrl+r\",\"F5\"]");
+    EXPECT_EQ(reports.back(), "[\"Ctrl+e\",\"F6\"]");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "page/notice_page.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 
@@ -88,28 +89,39 @@ class ServiceUnreachable : public ::testing::Test {
 TEST_F(ServiceUnreachable, ErrorPageShowsAndTheWindowStaysUsable) {
   // No name server answers here, so the service host cannot be reached, as when offline.
   LoadFailure failure;
-  gulong handler = g_signal_connect(
-      program.view(), "load-failed",
-      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  // The window answers the failure itself and stops the signal there; a hook sees it first.
+  guint signal = g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW);
+  gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      +[](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
         auto* seen = static_cast<LoadFailure*>(data);
         seen->failed = true;
-        seen->uri = uri;
-        seen->message = error->message;
-        return FALSE;  // let the engine show its error page
-      }),
-      &failure);
+        seen->uri = g_value_get_string(&values[2]);
+        seen->message = static_cast<GError*>(g_value_get_boxed(&values[3]))->message;
+        return TRUE;
+      },
+      &failure, nullptr);
   std::string url = program.primary_url("/dashboard");
   webkit_web_view_load_uri(program.view(), url.c_str());
   ASSERT_TRUE(run_until([&] { return failure.failed; }));
   EXPECT_EQ(failure.uri, url);
-  ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(program.view()); }));
+  ASSERT_TRUE(run_until([&] {
+    const char* uri = webkit_web_view_get_uri(program.view());
+    return uri != nullptr && std::string(uri).rfind("vornik-notice:", 0) == 0 &&
+           !webkit_web_view_is_loading(program.view());
+  }));
   run_for(std::chrono::milliseconds(300));
-  g_signal_handler_disconnect(program.view(), handler);
+  g_signal_remove_emission_hook(signal, hook);
 
-  // The window stands at the address that failed and shows the engine's page with the reason.
-  EXPECT_STREQ(webkit_web_view_get_uri(program.view()), url.c_str());
-  auto text = evaluate_json(program.view(), "return document.body.innerText;");
-  ASSERT_TRUE(text) << "the error page does not answer";
+  // The window shows the program's own page for the address that failed, with the reason.
+  auto shown = url::parse(webkit_web_view_get_uri(program.view()));
+  ASSERT_TRUE(shown);
+  auto notice = parse_notice_page_url(shown.value());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->failed_url, url);
+  auto text =
+      evaluate_json(program.view(), "return document.getElementById('detail').textContent;");
+  ASSERT_TRUE(text) << "the notice page does not answer";
   EXPECT_NE(text->find(failure.message), std::string::npos) << *text;
   EXPECT_EQ(toplevel_count(), 1u);
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(program.view())))));
