@@ -46,9 +46,19 @@ def button_box(image):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+def capture(run, window):
+    """A capture, or None while the window cannot be read (it is being remapped)."""
+    try:
+        return run.screen.capture(window)
+    except RuntimeError:
+        return None
+
+
 def wait_notice(run, window, timeout=common.START_TIMEOUT):
     def shown():
-        image = run.screen.capture(window)
+        image = capture(run, window)
+        if image is None:
+            return None
         box = button_box(image)
         return (image, box) if box else None
     return wait_for(shown, timeout, "the notice page and its Try again button", interval=0.3)
@@ -124,11 +134,16 @@ class UntrustedServer:
             except OSError:
                 continue
             self.connections.append(time.monotonic())
-            try:
-                client.settimeout(2)
-                self._context.wrap_socket(client, server_side=True).close()
-            except (OSError, ssl.SSLError):
-                client.close()
+            # Each handshake in a thread of its own: a connection that says nothing holds up
+            # no other.
+            threading.Thread(target=self._handshake, args=(client,), daemon=True).start()
+
+    def _handshake(self, client):
+        try:
+            client.settimeout(5)
+            self._context.wrap_socket(client, server_side=True).close()
+        except (OSError, ssl.SSLError):
+            client.close()
 
     def stop(self):
         self._stopped = True
@@ -140,11 +155,12 @@ def run_group(run, checks, argv):
     run.server.stop()
     program = run.start(argv)
 
-    @checks.step("with the service down, the window shows the program's own page", required=True)
+    @checks.step("with the service down, the program opens its one window", required=True)
     def window():
         return the_window(run, program)
 
-    @checks.step("it is drawn on the window's background, its texts readable", required=True)
+    @checks.step("it shows the program's own page on the window's background, its texts "
+                 "readable", required=True)
     def notice():
         image, box = wait_notice(run, window)
         save_capture(run, window, "notice-offline")
@@ -175,6 +191,7 @@ def run_group(run, checks, argv):
 
     @checks.step("the recovered page saves a download through the bridge")
     def _():
+        wait_for(lambda: capture(run, window), common.STEP_TIMEOUT, "a readable window")
         content = common.content_area(run, window)
         common.click(run, window, content, _recovered(run), "download")
         common.wait_file(os.path.join(run.desktop.downloads, "report.txt"),
