@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "page/notice_page.hpp"
@@ -105,18 +106,21 @@ TEST_F(ServiceUnreachable, ErrorPageShowsAndTheWindowStaysUsable) {
   webkit_web_view_load_uri(program.view(), url.c_str());
   ASSERT_TRUE(run_until([&] { return failure.failed; }));
   EXPECT_EQ(failure.uri, url);
-  ASSERT_TRUE(run_until([&] {
+  // The notice for the start URL, which could not load here either, may still show a moment.
+  auto notice_for = [&]() -> std::optional<Notice> {
     const char* uri = webkit_web_view_get_uri(program.view());
-    return uri != nullptr && std::string(uri).rfind("vornik-notice:", 0) == 0 &&
-           !webkit_web_view_is_loading(program.view());
+    auto shown = url::parse(uri != nullptr ? uri : "");
+    return shown ? parse_notice_page_url(shown.value()) : std::nullopt;
+  };
+  ASSERT_TRUE(run_until([&] {
+    auto notice = notice_for();
+    return notice && notice->failed_url == url && !webkit_web_view_is_loading(program.view());
   }));
   run_for(std::chrono::milliseconds(300));
   g_signal_remove_emission_hook(signal, hook);
 
   // The window shows the program's own page for the address that failed, with the reason.
-  auto shown = url::parse(webkit_web_view_get_uri(program.view()));
-  ASSERT_TRUE(shown);
-  auto notice = parse_notice_page_url(shown.value());
+  auto notice = notice_for();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->failed_url, url);
   auto text =
