@@ -1,8 +1,9 @@
 """The real program's window under a private X server: title, size, minimum size, background
 colour, a fixed title, a window that never doubles, and a clean exit when it is closed.
 
-The machine has no network, so the start URL never loads: the window shows the engine's error
-page, which is itself part of what is checked (the program must not crash on it)."""
+The machine has no network, so the start URL never loads: the window shows the program's own
+notice page and tries again now and then, which is itself part of what is checked (the program
+must not crash on it)."""
 
 import os
 import subprocess
@@ -73,7 +74,7 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
         self._press_and_expect_the_end("ctrl+w")
 
     def test_quit_ends_the_program_with_status_0(self):
-        # The engine's error page leaves the key alone, so the menu's shortcut acts.
+        # The notice page leaves the key alone, so the menu's shortcut acts.
         self._press_and_expect_the_end("ctrl+q")
 
     def _press_and_expect_the_end(self, keys):
@@ -87,7 +88,7 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
 
     def _inner(self):
         """The size of the background-coloured area: the web view's, while the page paints
-        nothing there (the error page only writes a line of text at its top left)."""
+        nothing there (the notice page only writes a few centred lines)."""
         if self.program.poll() is not None:
             return None
         width, height, body = pixel_rows(self.desktop, self.window)
