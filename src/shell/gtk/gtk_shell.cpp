@@ -9,6 +9,7 @@
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
+#include "shell/gtk/spell_checking.hpp"
 
 namespace vornik::shell::gtk {
 
@@ -146,6 +147,7 @@ void GtkShell::make_engine() {
                      webkit_download_cancel(download);
                    }),
                    nullptr);
+  configure_spell_checking(web_context_);
   if (context_.assets != nullptr) {
     register_local_content_scheme(web_context_, *context_.assets);
   }
@@ -204,7 +206,8 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
                                  network_session_,
                                  &bridge_,
                                  parts_.opener_link_listener,
-                                 context_.config.identifier()};
+                                 context_.config.identifier(),
+                                 &context_.config};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

@@ -1,0 +1,13 @@
+#include "shell/gtk/web_features.hpp"
+
+#include "shell/gtk/context_menu.hpp"
+#include "shell/gtk/permission_requests.hpp"
+
+namespace vornik::shell::gtk {
+
+void attach_web_features(WebKitWebView* view, GtkWindow* window, const AppConfiguration& config) {
+  attach_permission_requests(view, window, config);
+  attach_context_menu(view);
+}
+
+}  // namespace vornik::shell::gtk
