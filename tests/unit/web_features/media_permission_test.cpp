@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MediaPermission, NothingAskedIsRefused) {
   MediaAnswers none;
-  EXPECT_EQ(decide_media_request(parsed("https://app.example.com/"), MediaRequest{}, config(),
-                                 none),
-            PermissionVerdict::Deny);
+  EXPECT_EQ(
+      decide_media_request(parsed("https://app.example.com/"), MediaRequest{}, config(), none),
+      PermissionVerdict::Deny);
 }
 
 struct AnswerCase {
@@ -75,26 +75,28 @@ TEST_P(MediaAnswersHeld, EarlierAnswersDecide) {
   for (const auto& [request, allowed] : GetParam().earlier) {
     answers.record("app.example.com", request, allowed);
   }
-  EXPECT_EQ(decide_media_request(parsed("https://app.example.com/"), GetParam().now, config(),
-                                 answers),
-            GetParam().expected);
+  EXPECT_EQ(
+      decide_media_request(parsed("https://app.example.com/"), GetParam().now, config(), answers),
+      GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MediaAnswersHeld,
     ::testing::Values(
         AnswerCase{"allowed_both_then_both", {{kBoth, true}}, kBoth, PermissionVerdict::Allow},
-        AnswerCase{"allowed_both_then_camera", {{kBoth, true}}, kCamera,
-                   PermissionVerdict::Allow},
-        AnswerCase{"refused_both_then_microphone", {{kBoth, false}}, kMicrophone,
-                   PermissionVerdict::Deny},
+        AnswerCase{"allowed_both_then_camera", {{kBoth, true}}, kCamera, PermissionVerdict::Allow},
+        AnswerCase{
+            "refused_both_then_microphone", {{kBoth, false}}, kMicrophone, PermissionVerdict::Deny},
         AnswerCase{"allowed_camera_then_both", {{kCamera, true}}, kBoth, PermissionVerdict::Ask},
-        AnswerCase{"refused_camera_then_both", {{kCamera, false}}, kBoth,
-                   PermissionVerdict::Deny},
-        AnswerCase{"allowed_camera_then_microphone", {{kCamera, true}}, kMicrophone,
+        AnswerCase{"refused_camera_then_both", {{kCamera, false}}, kBoth, PermissionVerdict::Deny},
+        AnswerCase{"allowed_camera_then_microphone",
+                   {{kCamera, true}},
+                   kMicrophone,
                    PermissionVerdict::Ask},
         AnswerCase{"camera_then_screen", {{kBoth, true}}, kScreen, PermissionVerdict::Ask},
-        AnswerCase{"later_answer_wins", {{kCamera, false}, {kCamera, true}}, kCamera,
+        AnswerCase{"later_answer_wins",
+                   {{kCamera, false}, {kCamera, true}},
+                   kCamera,
                    PermissionVerdict::Allow}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -104,9 +106,9 @@ TEST(MediaPermission, AnswersBelongToTheirHost) {
   EXPECT_EQ(decide_media_request(parsed("https://example.com/"), kBoth, config(), answers),
             PermissionVerdict::Ask);
   answers.record("elsewhere.example.org", kBoth, true);
-  EXPECT_EQ(decide_media_request(parsed("https://elsewhere.example.org/"), kBoth, config(),
-                                 answers),
-            PermissionVerdict::Deny);
+  EXPECT_EQ(
+      decide_media_request(parsed("https://elsewhere.example.org/"), kBoth, config(), answers),
+      PermissionVerdict::Deny);
 }
 
 TEST(MediaPermission, QuestionNamesTheHostAndWhatItAsks) {
@@ -115,7 +117,8 @@ TEST(MediaPermission, QuestionNamesTheHostAndWhatItAsks) {
   EXPECT_EQ(media_request_text("app.vornik.io", kCamera), "app.vornik.io wants to use your camera");
   EXPECT_EQ(media_request_text("app.vornik.io", kMicrophone),
             "app.vornik.io wants to use your microphone");
-  EXPECT_EQ(media_request_text("app.vornik.io", kScreen), "app.vornik.io wants to share your screen");
+  EXPECT_EQ(media_request_text("app.vornik.io", kScreen),
+            "app.vornik.io wants to share your screen");
   EXPECT_EQ(media_request_text("app.vornik.io", MediaRequest{false, true, true}),
             "app.vornik.io wants to share your screen and use your microphone");
 }

@@ -54,8 +54,7 @@ struct DictionaryCase {
 class SpellingDictionaries : public ::testing::TestWithParam<DictionaryCase> {};
 
 TEST_P(SpellingDictionaries, InstalledOnesOfTheUsersLanguages) {
-  EXPECT_EQ(spelling_dictionaries(GetParam().languages, GetParam().installed),
-            GetParam().expected);
+  EXPECT_EQ(spelling_dictionaries(GetParam().languages, GetParam().installed), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,10 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         DictionaryCase{"other_region_of_the_language", {"en_IE"}, {"en_GB", "en_US"}, {"en_US"}},
         DictionaryCase{"first_of_the_language", {"de_CH"}, {"de_AT", "de_BE"}, {"de_AT"}},
         DictionaryCase{"bare_language_dictionary", {"pt_PT"}, {"pt", "pt_BR"}, {"pt"}},
-        DictionaryCase{"in_order_each_once",
-                       {"fr_CA", "fr", "en"},
-                       {"en_US", "fr_FR"},
-                       {"fr_FR", "en_US"}},
+        DictionaryCase{
+            "in_order_each_once", {"fr_CA", "fr", "en"}, {"en_US", "fr_FR"}, {"fr_FR", "en_US"}},
         DictionaryCase{"prefix_is_not_a_language", {"e"}, {"en_US"}, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 

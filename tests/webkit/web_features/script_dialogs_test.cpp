@@ -1,0 +1,130 @@
+// The page's own dialogs in the program's window: answered as in a browser, with the page's
+// text shown as text.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/program_window.hpp"
+#include "support/webkit_helpers.hpp"
+#include "window_driving.hpp"
+
+namespace vornik {
+namespace {
+
+using testing::ProgramWindow;
+
+const char* const kMessage = "Save <b>all</b> & close?";
+
+// The labels shown inside the view, where the engine draws the page's dialogs over the page.
+std::vector<std::string> labels_in_view(ProgramWindow& program) {
+  std::vector<std::string> texts;
+  for (GtkWidget* label : testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
+         return GTK_IS_LABEL(widget) && gtk_widget_get_mapped(widget);
+       })) {
+    texts.emplace_back(gtk_label_get_text(GTK_LABEL(label)));
+    EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(label))) << texts.back();
+  }
+  return texts;
+}
+
+// The mapped button of the dialog whose label reads `label`.
+GtkWidget* dialog_button(ProgramWindow& program, const std::string& label) {
+  for (GtkWidget* button : testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
+         return GTK_IS_BUTTON(widget) && gtk_widget_get_mapped(widget);
+       })) {
+    for (GtkWidget* text :
+         testing::descendants(button, [](GtkWidget* widget) { return GTK_IS_LABEL(widget); })) {
+      if (label == gtk_label_get_text(GTK_LABEL(text))) {
+        return button;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A real click in the middle of the button.
+bool click_button(ProgramWindow& program, GtkWidget* button) {
+  graphene_point_t middle{static_cast<float>(gtk_widget_get_width(button)) / 2,
+                          static_cast<float>(gtk_widget_get_height(button)) / 2};
+  graphene_point_t in_view;
+  if (!gtk_widget_compute_point(button, GTK_WIDGET(program.view()), &middle, &in_view)) {
+    return false;
+  }
+  return testing::click_at(program, testing::Point{in_view.x, in_view.y});
+}
+
+struct DialogCase {
+  const char* name;
+  const char* call;  // sets window.got
+  const char* button;
+  const char* typed;  // into the prompt's field first, or nothing
+  const char* page_gets;
+};
+
+class PageDialogs : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(PageDialogs, AnswerReachesThePage) {
+  const DialogCase& row = GetParam();
+  ProgramWindow program;
+  ASSERT_TRUE(program.load_html("<p>x</p>", program.primary_url("/dialogs")));
+  // Later than the reply to this script, which the open dialog would hold up.
+  testing::evaluate_json(program.view(), std::string("window.got = null; setTimeout(() => {") +
+                                             row.call + "}, 200); return 0;");
+  ASSERT_TRUE(testing::run_until([&] {
+    auto labels = labels_in_view(program);
+    return std::find(labels.begin(), labels.end(), kMessage) != labels.end();
+  }));
+  if (row.typed != nullptr) {
+    auto fields = testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
+      return GTK_IS_EDITABLE(widget) && gtk_widget_get_mapped(widget);
+    });
+    ASSERT_FALSE(fields.empty());
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(fields.front())), "draft");
+    gtk_editable_set_text(GTK_EDITABLE(fields.front()), row.typed);
+  }
+  // Let the dialog settle where it is drawn before it is clicked.
+  testing::run_for(std::chrono::milliseconds(300));
+  GtkWidget* button = nullptr;
+  testing::run_until([&] {
+    button = dialog_button(program, row.button);
+    return button != nullptr;
+  });
+  if (button == nullptr) {
+    for (GtkWidget* w : testing::descendants(
+             GTK_WIDGET(program.view()), [](GtkWidget* widget) { return GTK_IS_BUTTON(widget); })) {
+      const char* l = gtk_button_get_label(GTK_BUTTON(w));
+      ADD_FAILURE() << "button " << (l ? l : "(none)") << " mapped " << gtk_widget_get_mapped(w);
+    }
+  }
+  ASSERT_NE(button, nullptr) << row.button;
+  ASSERT_TRUE(click_button(program, button));
+  std::optional<std::string> got;
+  ASSERT_TRUE(testing::run_until([&] {
+    got = testing::evaluate_json(program.view(), "return window.got;");
+    return got && *got != "null";
+  }));
+  EXPECT_EQ(*got, row.page_gets);
+}
+
+const char* const kConfirm = "window.got = confirm('Save <b>all</b> & close?');";
+const char* const kPrompt =
+    "const r = prompt('Save <b>all</b> & close?', 'draft');"
+    " window.got = r === null ? 'was null' : r;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PageDialogs,
+    ::testing::Values(
+        DialogCase{"confirm_ok", kConfirm, "OK", nullptr, "true"},
+        DialogCase{"confirm_cancel", kConfirm, "Cancel", nullptr, "false"},
+        DialogCase{"alert", "alert('Save <b>all</b> & close?'); window.got = 'closed';", "Close",
+                   nullptr, "\"closed\""},
+        DialogCase{"prompt_typed", kPrompt, "OK", "new <i>name</i>", "\"new <i>name</i>\""},
+        DialogCase{"prompt_default", kPrompt, "OK", "draft", "\"draft\""},
+        DialogCase{"prompt_cancel", kPrompt, "Cancel", "new", "\"was null\""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vornik
