@@ -1,7 +1,7 @@
 #pragma once
 
 // What a browser tab gives its page and the main window's view gives it too: permission
-// questions and a context menu that fit this program.
+// questions, a context menu that fits this program, and closing that asks the page first.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>

@@ -126,5 +126,65 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"prompt_cancel", kPrompt, "Cancel", "new", "\"was null\""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Closing the window asks a page with unsaved work first, as closing a browser tab does.
+struct ClosingCase {
+  const char* name;
+  bool page_asks;
+  const char* button;  // in the page's question, or nothing when none is expected
+  bool window_closes;
+};
+
+class ClosingTheWindow : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingTheWindow, AsksThePageFirst) {
+  const ClosingCase& row = GetParam();
+  ProgramWindow program;
+  std::string html = "<p style='height:300px'>draft</p>";
+  if (row.page_asks) {
+    html +=
+        "<script>addEventListener('beforeunload', e => { e.preventDefault();"
+        " e.returnValue = ''; });</script>";
+  }
+  ASSERT_TRUE(program.load_html(html, program.primary_url("/editor")));
+  // The engine asks only for a page the user has interacted with.
+  ASSERT_TRUE(testing::click_at(program, testing::Point{20, 20}));
+  bool destroyed = false;
+  g_signal_connect(testing::main_window(program), "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+                   &destroyed);
+  gtk_window_close(testing::main_window(program));
+  if (row.button != nullptr) {
+    testing::run_for(std::chrono::milliseconds(300));
+    GtkWidget* button = nullptr;
+    testing::run_until([&] {
+      button = dialog_button(program, row.button);
+      return button != nullptr || destroyed;
+    });
+    ASSERT_FALSE(destroyed) << "closed without asking";
+    if (button == nullptr) {
+      for (GtkWidget* w : testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
+             return GTK_IS_BUTTON(widget);
+           })) {
+        const char* l = gtk_button_get_label(GTK_BUTTON(w));
+        ADD_FAILURE() << "button " << (l ? l : "(none)");
+      }
+    }
+    ASSERT_NE(button, nullptr) << row.button;
+    ASSERT_TRUE(click_button(program, button));
+  }
+  testing::run_until([&] { return destroyed; }, std::chrono::seconds(3));
+  EXPECT_EQ(destroyed, row.window_closes);
+  if (!destroyed) {
+    EXPECT_EQ(testing::evaluate_json(program.view(), "return document.body.innerText.trim();"),
+              "\"draft\"");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, ClosingTheWindow,
+                         ::testing::Values(ClosingCase{"nothing_to_keep", false, nullptr, true},
+                                           ClosingCase{"stay", true, "Stay on Page", false},
+                                           ClosingCase{"leave", true, "Leave Page", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace vornik
