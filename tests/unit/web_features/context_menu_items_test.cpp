@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct MenuCase {
   std::vector<K> items;
   std::vector<bool> keep;
 };
+
+void PrintTo(const MenuCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ContextMenuItems : public ::testing::TestWithParam<MenuCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct PageCase {
   const char* page;
   PermissionVerdict expected;
 };
+
+void PrintTo(const PageCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class MediaPages : public ::testing::TestWithParam<PageCase> {};
 
@@ -67,6 +72,10 @@ struct AnswerCase {
   MediaRequest now;
   PermissionVerdict expected;
 };
+
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class MediaAnswersHeld : public ::testing::TestWithParam<AnswerCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct LocaleCase {
   std::optional<std::string_view> lang;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const LocaleCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class LocaleLanguages : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -50,6 +55,10 @@ struct DictionaryCase {
   std::vector<std::string> installed;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const DictionaryCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class SpellingDictionaries : public ::testing::TestWithParam<DictionaryCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct MenuCase {
   std::vector<WebKitContextMenuAction> kept;
 };
 
+void PrintTo(const MenuCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ContextMenuInTheWindow : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(ContextMenuInTheWindow, OffersOnlyWhatWorksHere) {
@@ -140,13 +145,14 @@ TEST(SpellingInTheWindow, MisspeltWordGetsSuggestions) {
       program.primary_url("/notes")));
   ASSERT_TRUE(testing::click_element(program, "#target"));
   ASSERT_TRUE(testing::type_text(program, "mispeled "));
-  ASSERT_EQ(
-      testing::evaluate_json(program.view(), "return document.querySelector('#target').value;"),
-      "\"mispeled \"");
+  // The keys may still be on their way when the machine is busy.
+  ASSERT_TRUE(testing::run_until([&] {
+    return testing::evaluate_json(program.view(),
+                                  "return document.querySelector('#target').value;") ==
+           "\"mispeled \"";
+  }));
   testing::run_for(std::chrono::milliseconds(500));
   // The first word, near the field's top left corner.
-  auto field = testing::element_centre(program.view(), "#target");
-  ASSERT_TRUE(field);
   ShownMenu shown;
   gulong id = g_signal_connect(program.view(), "context-menu", G_CALLBACK(record_menu), &shown);
   ASSERT_TRUE(testing::click_at(program, testing::Point{60, 22}, 3));

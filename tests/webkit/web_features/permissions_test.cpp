@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/program_window.hpp"
@@ -75,6 +76,10 @@ struct AskedCase {
   Answer answer;
   const char* page_gets;
 };
+
+void PrintTo(const AskedCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class CaptureQuestion : public ::testing::TestWithParam<AskedCase> {};
 
@@ -155,6 +160,10 @@ struct OtherKindCase {
   const char* script;
   const char* page_gets;
 };
+
+void PrintTo(const OtherKindCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class OtherPermissions : public ::testing::TestWithParam<OtherKindCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "support/program_window.hpp"
@@ -46,6 +47,10 @@ struct PrintCase {
   const char* name;
   Trigger trigger;
 };
+
+void PrintTo(const PrintCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class PrintDialog : public ::testing::TestWithParam<PrintCase> {};
 

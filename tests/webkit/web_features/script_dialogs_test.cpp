@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "support/program_window.hpp"
@@ -63,6 +64,10 @@ struct DialogCase {
   const char* typed;  // into the prompt's field first, or nothing
   const char* page_gets;
 };
+
+void PrintTo(const DialogCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class PageDialogs : public ::testing::TestWithParam<DialogCase> {};
 
@@ -133,6 +138,10 @@ struct ClosingCase {
   const char* button;  // in the page's question, or nothing when none is expected
   bool window_closes;
 };
+
+void PrintTo(const ClosingCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ClosingTheWindow : public ::testing::TestWithParam<ClosingCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/program_window.hpp"
@@ -58,6 +59,10 @@ struct UploadCase {
   bool multiple;
   bool filtered;
 };
+
+void PrintTo(const UploadCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class UploadChooser : public ::testing::TestWithParam<UploadCase> {};
 
