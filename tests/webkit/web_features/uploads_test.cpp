@@ -112,5 +112,37 @@ TEST(UploadChooser, CancelGivesThePageNoFiles) {
   EXPECT_EQ(page_got(program), "\"cancelled 0\"");
 }
 
+TEST(UploadChooser, FolderInputOpensAFolderChooser) {
+  ProgramWindow program;
+  std::string folder = program.home() + "/session";
+  g_mkdir_with_parents((folder + "/inner").c_str(), 0755);
+  std::ofstream(folder + "/a.txt", std::ios::binary) << "one";
+  std::ofstream(folder + "/inner/b.txt", std::ios::binary) << "two!";
+  ASSERT_TRUE(program.load_html(page_with("webkitdirectory"), program.primary_url("/upload")));
+  ASSERT_TRUE(testing::click_element(program, "#picker"));
+  GtkWindow* chooser = wait_for_chooser(program);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(gtk_window_get_transient_for(chooser), testing::main_window(program));
+  EXPECT_TRUE(gtk_window_get_modal(chooser));
+  EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)),
+            GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  GFile* file = g_file_new_for_path(folder.c_str());
+  ASSERT_TRUE(gtk_file_chooser_set_file(GTK_FILE_CHOOSER(chooser), file, nullptr));
+  EXPECT_TRUE(testing::run_until([&] {
+    GFile* selected = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
+    bool same = selected != nullptr && g_file_equal(selected, file);
+    g_clear_object(&selected);
+    return same;
+  }));
+  g_object_unref(file);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  auto got = page_got(program);
+  ASSERT_TRUE(got);
+  // Every file under the folder, in whatever order. (Without their paths inside it: the
+  // engine's chooser request has no way to carry them.)
+  EXPECT_THAT(*got, ::testing::HasSubstr("a.txt 3 111.110.101"));
+  EXPECT_THAT(*got, ::testing::HasSubstr("b.txt 4 116.119.111.33"));
+}
+
 }  // namespace
 }  // namespace vornik
