@@ -19,7 +19,19 @@ constexpr const char* kAsksForFolder =
     " return !!(e && e.localName === 'input' && e.type === 'file' && e.webkitdirectory); })()";
 
 struct Choice {
-  WebKitWebView* view;
+  Choice(GtkWindow* parent, WebKitFileChooserRequest* asked)
+      : window(parent), request(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(asked))) {
+    // The window may be closed before the page's answer comes back.
+    g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+  }
+  ~Choice() {
+    if (window != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+    }
+  }
+  Choice(const Choice&) = delete;
+  Choice& operator=(const Choice&) = delete;
+
   GtkWindow* window;
   ObjectPtr<WebKitFileChooserRequest> request;
   bool folder = false;
@@ -96,14 +108,17 @@ void on_folder_answer(GObject* source, GAsyncResult* result, gpointer data) {
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   bool folder = value != nullptr && jsc_value_to_boolean(value);
   g_clear_object(&value);
+  if (choice->window == nullptr) {
+    webkit_file_chooser_request_cancel(choice->request.get());
+    delete choice;
+    return;
+  }
   open_chooser(choice, folder);
 }
 
 gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                              gpointer window) {
-  auto* choice = new Choice{
-      view, GTK_WINDOW(window),
-      ObjectPtr<WebKitFileChooserRequest>(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)))};
+  auto* choice = new Choice(GTK_WINDOW(window), request);
   webkit_web_view_evaluate_javascript(view, kAsksForFolder, -1, kWorld, nullptr, nullptr,
                                       on_folder_answer, choice);
   return TRUE;
