@@ -4,6 +4,7 @@
 
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/load_recovery.hpp"
+#include "shell/gtk/print.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -81,6 +82,16 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
        +[](GSimpleAction*, GVariant*, gpointer app) {
          if (GtkWindow* window = active_window(app)) {
            gtk_window_close(window);
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"print",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (WebKitWebView* view = active_view(app)) {
+           print_page(view, active_window(app));
          }
        },
        nullptr,
@@ -190,6 +201,7 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
   static const Accel kAccels[] = {
       {"app.quit", {"<Control>q", nullptr}},
       {"app.close-window", {"<Control>w", nullptr}},
+      {"app.print", {"<Control>p", nullptr}},
       {"app.undo", {"<Control>z", nullptr}},
       {"app.redo", {"<Control><Shift>z", "<Control>y", nullptr}},
       {"app.cut", {"<Control>x", nullptr}},

@@ -10,6 +10,7 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 #include "shell/gtk/notice_scheme.hpp"
+#include "shell/gtk/spell_checking.hpp"
 
 namespace vornik::shell::gtk {
 
@@ -148,6 +149,7 @@ void GtkShell::make_engine() {
                    }),
                    nullptr);
   register_notice_scheme(web_context_);
+  configure_spell_checking(web_context_);
   if (context_.assets != nullptr) {
     register_local_content_scheme(web_context_, *context_.assets);
   }
@@ -206,7 +208,8 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
                                  network_session_,
                                  &bridge_,
                                  parts_.opener_link_listener,
-                                 context_.config.identifier()};
+                                 context_.config.identifier(),
+                                 &context_.config};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

@@ -9,6 +9,7 @@
 #include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/page_first_shortcuts.hpp"
 #include "shell/gtk/scripts.hpp"
+#include "shell/gtk/web_features.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -142,6 +143,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
                        4, Size{0, 0}},
       +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  attach_web_features(view_, window_, *environment.config);
 
   webkit_web_view_load_uri(view_, settings_.url.href().c_str());
   if (settings_.maximized) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "config/app_configuration.hpp"
 #include "shell/gtk/frame_notes.hpp"
 #include "shell/gtk/load_recovery.hpp"
 #include "shell/shell.hpp"
@@ -24,6 +25,7 @@ struct WebViewEnvironment {
   Bridge* bridge;
   bool opener_link_listener;
   std::string icon_name;
+  const AppConfiguration* config;
 };
 
 class GtkWebWindow final : public WebWindow {

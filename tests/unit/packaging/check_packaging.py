@@ -182,6 +182,9 @@ def check_deb(args):
             expect(needed in depends, f"Depends lacks {needed}: {fields.get('Depends')}")
         expect(any(d.startswith("libicu") for d in depends),
                f"Depends lacks ICU: {fields.get('Depends')}")
+        recommends = [r.strip() for r in fields.get("Recommends", "").split(",")]
+        expect("hunspell-en-us | hunspell-dictionary" in recommends,
+               f"Recommends lacks a spelling dictionary: {fields.get('Recommends')}")
         for script in ("postinst", "postrm"):
             expect(f" {script}" in info, f"no {script} in the package")
         names = [line.split()[-1] for line in contents.splitlines()]

@@ -1,0 +1,17 @@
+#include "shell/gtk/web_features.hpp"
+
+#include "shell/gtk/context_menu.hpp"
+#include "shell/gtk/file_chooser.hpp"
+#include "shell/gtk/page_closing.hpp"
+#include "shell/gtk/permission_requests.hpp"
+
+namespace vornik::shell::gtk {
+
+void attach_web_features(WebKitWebView* view, GtkWindow* window, const AppConfiguration& config) {
+  attach_permission_requests(view, window, config);
+  attach_context_menu(view);
+  attach_file_chooser(view, window);
+  attach_page_closing(view, window);
+}
+
+}  // namespace vornik::shell::gtk

@@ -1,0 +1,16 @@
+#pragma once
+
+// The words of the question a service page's capture request puts to the user.
+
+namespace vornik::permission_texts {
+
+inline constexpr const char* kCameraAndMicrophone = " wants to use your camera and microphone";
+inline constexpr const char* kCamera = " wants to use your camera";
+inline constexpr const char* kMicrophone = " wants to use your microphone";
+inline constexpr const char* kScreen = " wants to share your screen";
+inline constexpr const char* kScreenAndMicrophone =
+    " wants to share your screen and use your microphone";
+inline constexpr const char* kAllow = "Allow";
+inline constexpr const char* kDontAllow = "Don't Allow";
+
+}  // namespace vornik::permission_texts

@@ -1,0 +1,49 @@
+#pragma once
+
+// Driving the program's window as a user does: the pointer and keyboard through the X server,
+// and the dialogs it opens found among GTK's toplevel windows.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/program_window.hpp"
+
+namespace vornik::testing {
+
+GtkWindow* main_window(ProgramWindow& program);
+unsigned long x11_id(GtkWindow* window);
+
+struct Point {
+  double x;
+  double y;
+};
+
+// The centre of the first element that matches, in the view's coordinates.
+std::optional<Point> element_centre(WebKitWebView* view, const std::string& selector);
+// A real click (button 1 primary, 3 secondary) at a point of the view.
+bool click_at(ProgramWindow& program, Point point, int button = 1);
+bool click_element(ProgramWindow& program, const std::string& selector, int button = 1);
+// Real key presses ("Return", "Escape", "ctrl+p") and typing, to the main window.
+bool press_keys(ProgramWindow& program, const std::string& keys);
+bool type_text(ProgramWindow& program, const std::string& text);
+
+// The toplevel windows other than the main one that match.
+std::vector<GtkWindow*> other_toplevels(ProgramWindow& program,
+                                        const std::function<bool(GtkWindow*)>& matches);
+// Waits for one of them.
+GtkWindow* wait_for_toplevel(ProgramWindow& program,
+                             const std::function<bool(GtkWindow*)>& matches);
+
+// The widgets under `root` (itself included) that match, depth first.
+std::vector<GtkWidget*> descendants(GtkWidget* root,
+                                    const std::function<bool(GtkWidget*)>& matches);
+
+// The labels of a menu model, sections flattened.
+std::vector<std::string> menu_labels(GMenuModel* menu);
+
+}  // namespace vornik::testing
