@@ -1,33 +1,27 @@
 #pragma once
 
-// The page-to-native bridge: the page global __SHELL_INTERNALS__, a relay in a private script
-// world of the top-level document, the access check and the dispatch to the command handler.
-// Calls travel as script messages; long ones as requests to the shell's own IPC scheme.
+// The page-to-native bridge on WebKitGTK: the page global __SHELL_INTERNALS__, a relay in a
+// private script world of the top-level document, and the two roads by which calls reach the
+// core's bridge (src/bridge): script messages, and for long calls requests to the shell's own
+// IPC scheme.
 
 #include <webkit/webkit.h>
 
-#include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "bridge/call_gate.hpp"
+#include "bridge/transfers.hpp"
 #include "config/access_table.hpp"
-#include "shell/gtk/bridge_wire.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
 
-// The request header in which a relay's long calls carry their endpoint's secret.
-inline constexpr const char* kBridgeSecretHeader = "Vornik-Bridge-Secret";
-
 class Bridge {
  public:
   Bridge(Services& services, const AccessTable& access, CommandHandler handler)
-      : services_(services), access_(access), handler_(std::move(handler)) {}
+      : gate_(services, access, std::move(handler)), transfers_(gate_) {}
   ~Bridge();
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -37,10 +31,6 @@ class Bridge {
   // scheme on the web context.
   void install(WebKitUserContentManager* content, const std::string& label,
                WebKitWebContext* context);
-
-  // One call from a page, as the relay hands it over. Answers through `answer` exactly once.
-  void dispatch(const std::string& label, std::string command, const std::string& page_url,
-                std::variant<nlohmann::json, Bytes> arguments, Reply::Sink answer);
 
   // A request to the IPC scheme: a long call from a relay, or anything else, which is refused.
   void serve_ipc_request(WebKitURISchemeRequest* request);
@@ -54,38 +44,15 @@ class Bridge {
     std::string secret;
   };
 
- private:
-  // A long call whose pieces are still coming in.
-  struct Transfer {
-    Endpoint* endpoint;
-    std::string origin;
-    std::optional<CallHead> head;
-    // The text after the head, in order, as far as it has come.
-    std::string body;
-    std::uint64_t next_seq = 0;
-    // Pieces that came before their turn.
-    std::map<std::uint64_t, std::string> early;
-    std::optional<std::uint64_t> last_seq;
-    // The last piece's request, which is answered with the call's answer.
-    WebKitURISchemeRequest* waiting = nullptr;
-    gint64 started_us = 0;
-  };
-  void forget(Endpoint* endpoint);
-  void drop_stale_transfers();
-  void forget_transfers(const Endpoint* endpoint);
-  void drop_transfer(const std::string& id);
-  // Takes one piece into its transfer; false when the piece does not fit it.
-  bool take_piece(Transfer& transfer, std::uint64_t seq, GInputStream* stream, std::string rest);
+  const bridge::CallGate& gate() const { return gate_; }
 
-  Services& services_;
-  const AccessTable& access_;
-  CommandHandler handler_;
+ private:
+  void forget(Endpoint* endpoint);
+
+  bridge::CallGate gate_;
+  bridge::Transfers transfers_;
   std::vector<Endpoint*> endpoints_;
   std::vector<WebKitWebContext*> serving_;
-  // Long calls whose pieces are still coming in, by the name their relay gave them.
-  std::map<std::string, Transfer> transfers_;
-  // Transfers given up on, so that their late pieces do not start them afresh.
-  std::deque<std::string> dropped_;
   // What the IPC scheme's handler holds: cleared when the bridge goes, whoever outlives whom.
   std::shared_ptr<Bridge*> self_ = std::make_shared<Bridge*>(this);
 };

@@ -13,6 +13,7 @@
   var parse = JSON.parse;
   var PromiseCtor = Promise;
   var isView = ArrayBuffer.isView;
+  var isArray = Array.isArray;
   var NativeArrayBuffer = ArrayBuffer;
   var NativeUint8Array = Uint8Array;
   var fromCharCode = String.fromCharCode;
@@ -52,13 +53,21 @@
   // escaping and parsing them would cost more than the whole trip.
   var LONG = 0x40000;
 
-  function pullLong(parts) {
+  // Each long string is left out of the JSON (a null stands in its place) and its place, the
+  // path of keys and indices that leads to it, goes beside it: no value of the page's own can
+  // then be taken for a place.
+  function pullLong(parts, places) {
+    var paths = new Map();
     return function (key, value) {
+      var above = paths.get(this);
+      var path = above === undefined ? [] : above.concat([isArray(this) ? Number(key) : key]);
       if (typeof value === 'string' && value.length >= LONG) {
         parts.push(value);
-        var marker = {};
-        marker['@PART_KEY@'] = parts.length - 1;
-        return marker;
+        places.push(path);
+        return null;
+      }
+      if (value !== null && typeof value === 'object') {
+        paths.set(value, path);
       }
       return value;
     };
@@ -74,16 +83,19 @@
 
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
-      var call = { id: next++, cmd: String(command), args: null, bytes: null, parts: 0 };
+      var call = { id: next++, cmd: String(command), args: null, bytes: null, parts: 0,
+                   places: '[]' };
       var parts = [];
+      var places = [];
       try {
         if (args instanceof NativeArrayBuffer || isView(args)) {
           var length = args.byteLength;
           call.bytes = length >= LONG ? exactBytes(args) : bytesOf(args);
         } else {
-          var text = args === undefined ? undefined : stringify(args, pullLong(parts));
+          var text = args === undefined ? undefined : stringify(args, pullLong(parts, places));
           call.args = text === undefined ? '{}' : text;
           call.parts = parts.length;
+          call.places = stringify(places);
         }
       } catch (error) {
         reject(String(error && error.message ? error.message : error));

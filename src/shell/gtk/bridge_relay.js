@@ -6,10 +6,10 @@
 (function () {
   var handler = window.webkit.messageHandlers['@HANDLER@'];
   var doc = document;
-  var secret = '__IPC_SECRET__';
-  var ipcUrl = '__IPC_URL__';
+  var secret = '@SECRET_PLACEHOLDER@';
+  var ipcUrl = '@IPC_URL@';
   // The secret travels in a header: the native side reads no body before it has seen it.
-  var secretHeader = '__IPC_HEADER__';
+  var secretHeader = '@SECRET_HEADER@';
   var parts = [];
 
   doc.addEventListener('@PART_EVENT@', function (event) {
@@ -30,8 +30,8 @@
     return code >= 0xD800 && code <= 0xDBFF;
   }
 
-  // The call's text after its head: the parts in order, cut into pieces at unit offsets that
-  // never split a surrogate pair.
+  // The call's text after its head: the parts in order and then the arguments' JSON, cut into
+  // pieces at unit offsets that never split a surrogate pair.
   function textPieces(parts) {
     var index = 0;
     var offset = 0;
@@ -90,7 +90,11 @@
   }
 
   function send(transfer, seq, last, prefix, piece) {
-    var line = JSON.stringify({ transfer: transfer, seq: seq, last: last }) + '\n';
+    var fields = {};
+    fields['@BRIDGE_TRANSFER_KEY@'] = transfer;
+    fields['@BRIDGE_SEQ_KEY@'] = seq;
+    fields['@BRIDGE_LAST_KEY@'] = last;
+    var line = JSON.stringify(fields) + '\n';
     var body = piece.bytes ? joinBytes(line + prefix, piece.bytes) : line + prefix + piece.text;
     var headers = {};
     headers[secretHeader] = secret;
@@ -103,16 +107,25 @@
       });
   }
 
-  // Resolves with the native side's answer to the call, which comes with its last piece.
+  // Resolves with the native side's answer to the call, which comes with its last piece, or
+  // with an earlier one when the call is refused: the rest is then never sent.
   function request(message, parts) {
-    var head = JSON.stringify({
-      cmd: message.cmd,
-      href: message.href,
-      args: message.args,
-      parts: parts.map(function (part) { return part.length; }),
-      bytes: message.bytes !== null,
-    }) + '\n';
-    var next = message.bytes !== null ? bytePieces(message.bytes) : textPieces(parts);
+    var bytes = message['@BRIDGE_BYTES_KEY@'];
+    // No arguments at all is the native side's to answer.
+    var args = message['@BRIDGE_ARGS_KEY@'] === null ? '' : message['@BRIDGE_ARGS_KEY@'];
+    var fields = {};
+    fields['@BRIDGE_COMMAND_KEY@'] = message['@BRIDGE_COMMAND_KEY@'];
+    fields['@BRIDGE_HREF_KEY@'] = message['@BRIDGE_HREF_KEY@'];
+    fields['@BRIDGE_BYTES_KEY@'] = bytes !== null;
+    if (bytes === null) {
+      fields['@BRIDGE_PARTS_KEY@'] = parts.map(function (part) { return part.length; });
+      fields['@BRIDGE_ARGS_KEY@'] = args.length;
+      fields['@BRIDGE_PLACES_KEY@'] = message['@BRIDGE_PLACES_KEY@'];
+    }
+    var head = JSON.stringify(fields) + '\n';
+    var next = bytes !== null
+      ? bytePieces(bytes)
+      : textPieces(parts.concat([args]));
     var transfer = newTransfer();
     return new Promise(function (resolve, reject) {
       var seq = 0;
@@ -127,7 +140,8 @@
         under += 1;
         send(transfer, mine, last, mine === 0 ? head : '', piece).then(function (reply) {
           under -= 1;
-          if (last) {
+          if (last || reply !== '') {
+            done = true;
             resolve(reply);
           } else {
             pump();
@@ -170,13 +184,14 @@
       answer(false, JSON.stringify(String(error && error.message ? error.message : error)));
     }
     var bytes = call.bytes;
-    var message = {
-      cmd: String(call.cmd),
-      href: location.href,
-      args: typeof call.args === 'string' ? call.args : null,
-      bytes: typeof bytes === 'string' || bytes instanceof Uint8Array ? bytes : null,
-      parts: mine || [],
-    };
+    var message = {};
+    message['@BRIDGE_COMMAND_KEY@'] = String(call.cmd);
+    message['@BRIDGE_HREF_KEY@'] = location.href;
+    message['@BRIDGE_ARGS_KEY@'] = typeof call.args === 'string' ? call.args : null;
+    message['@BRIDGE_BYTES_KEY@'] =
+      typeof bytes === 'string' || bytes instanceof Uint8Array ? bytes : null;
+    message['@BRIDGE_PARTS_KEY@'] = mine || [];
+    message['@BRIDGE_PLACES_KEY@'] = typeof call.places === 'string' ? call.places : '[]';
     if (mine === null) {
       fail('invalid bridge message');
       return;

@@ -175,6 +175,11 @@ void GtkShell::run_setup() {
 }
 
 void GtkShell::open_url(const std::string& url) {
+  // The system takes a C string: a text with a NUL in it cannot be handed over unchanged, and
+  // what comes before the NUL is not what the page asked for.
+  if (url.find('\0') != std::string::npos) {
+    return;
+  }
   ObjectPtr<GAppLaunchContext> launch;
   if (GdkDisplay* display = gdk_display_get_default()) {
     launch.reset(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));

@@ -4,6 +4,7 @@
 
 #include "config/local_content.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/scheme_response.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -23,25 +24,18 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
   std::string host;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) {
-    if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
-      host = g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
-      g_uri_unref(parsed);
+    g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (parsed != nullptr && g_uri_get_host(parsed) != nullptr) {
+      host = g_uri_get_host(parsed);
     }
   }
   auto asset = host == kLocalContentHost ? assets->lookup(path) : std::nullopt;
   if (!asset) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;
   }
-  auto* owned = new std::string(std::move(*asset));
-  gint64 size = static_cast<gint64>(owned->size());
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), +[](gpointer text) { delete static_cast<std::string*>(text); },
-      owned);
-  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  auto size = static_cast<gint64>(asset->size());
+  ObjectPtr<GInputStream> stream = text_stream(std::move(*asset));
   webkit_uri_scheme_request_finish(request, stream.get(), size, content_type(path));
 }
 
