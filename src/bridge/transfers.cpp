@@ -60,11 +60,11 @@ void Transfers::take(const PieceSender& sender, ByteSource& body, Responder resp
   std::string rest;
   auto line_text = read_line(body, rest, kMaxLineLength);
   auto line = line_text ? parse_piece_line(*line_text) : std::nullopt;
-  if (!line || std::find(dropped_.begin(), dropped_.end(), line->transfer) != dropped_.end()) {
+  drop_stale(now);
+  if (!line || std::find(ended_.begin(), ended_.end(), line->transfer) != ended_.end()) {
     respond.refuse();
     return;
   }
-  drop_stale(now);
 
   auto it = transfers_.find(line->transfer);
   if (it == transfers_.end()) {
@@ -108,6 +108,8 @@ void Transfers::take(const PieceSender& sender, ByteSource& body, Responder resp
   if (transfer.head && transfer.last_seq && transfer.next_seq == *transfer.last_seq + 1) {
     Transfer whole = std::move(transfer);
     transfers_.erase(it);
+    // A repeated piece of a call that has run must not run it again.
+    remember(line->transfer);
     finish(std::move(whole));
   }
 }
@@ -177,9 +179,13 @@ void Transfers::drop(const std::string& name) {
     // Its waiting request, if any, is refused as the transfer goes.
     transfers_.erase(it);
   }
-  dropped_.push_back(name);
-  if (dropped_.size() > kRememberDropped) {
-    dropped_.pop_front();
+  remember(name);
+}
+
+void Transfers::remember(const std::string& name) {
+  ended_.push_back(name);
+  if (ended_.size() > kRememberEnded) {
+    ended_.pop_front();
   }
 }
 

@@ -34,8 +34,9 @@ class Transfers {
   // More pieces than this ahead of their turn, or a call older than this, is given up on.
   static constexpr std::size_t kMaxEarlyPieces = 16;
   static constexpr Clock::duration kStaleAfter = std::chrono::seconds(60);
-  // Transfers given up on are remembered, so that their late pieces do not start them afresh.
-  static constexpr std::size_t kRememberDropped = 64;
+  // Transfers that ended, answered or given up on, are remembered, so that their late or
+  // repeated pieces do not start them afresh.
+  static constexpr std::size_t kRememberEnded = 64;
   // The lines before the body are small; anything longer is not a relay's.
   static constexpr std::size_t kMaxLineLength = 16 * 1024 * 1024;
 
@@ -77,10 +78,11 @@ class Transfers {
   void finish(Transfer whole);
   void drop(const std::string& name);
   void drop_stale(Clock::time_point now);
+  void remember(const std::string& name);
 
   const CallGate& gate_;
   std::map<std::string, Transfer> transfers_;
-  std::deque<std::string> dropped_;
+  std::deque<std::string> ended_;
 };
 
 }  // namespace vornik::bridge
