@@ -174,8 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (answers == 2) {
     check(answer.rfind("0", 0) == 0 && dispatched.empty());
   }
-  if (in_order_once && (selector & 4) == 0 && std::all_of(delivered.begin(), delivered.end(),
-                                                           [](bool d) { return d; })) {
+  if (in_order_once && (selector & 4) == 0 &&
+      std::all_of(delivered.begin(), delivered.end(), [](bool d) { return d; })) {
     check(answers == 1);
     if (!dispatched.empty()) {
       check(answer == "1" + json(fields[0]).dump(-1, ' ', false, json::error_handler_t::replace));

@@ -28,7 +28,9 @@ struct Answer {
   friend bool operator==(const Answer&, const Answer&) = default;
 };
 
-Answer refused(const std::string& text) { return {false, text}; }
+Answer refused(const std::string& text) {
+  return {false, text};
+}
 
 class Messages : public ::testing::Test {
  protected:
@@ -71,9 +73,8 @@ class Messages : public ::testing::Test {
 };
 
 TEST_F(Messages, ARefusedCallIsAnsweredBeforeItsArgumentsAreRead) {
-  for (const auto& href : {http_page(), "https://" +
-                                            testing::test_context().config.primaryServiceHost() +
-                                            ":8443/"}) {
+  for (const auto& href :
+       {http_page(), "https://" + testing::test_context().config.primaryServiceHost() + ":8443/"}) {
     auto m = message("open_external", href, std::string(30000, '['));
     EXPECT_THAT(take(m), ElementsAre(refused("Command open_external not allowed by ACL")));
     EXPECT_THAT(m.read, ElementsAre(kCommandKey, kHrefKey)) << href;
@@ -124,12 +125,11 @@ TEST_F(Messages, WhatCannotBeReadIsAnsweredAsInvalid) {
   cases.back().m.texts_by_key.erase(kCommandKey);
   cases.push_back({"no page", message("open_external", service_page())});
   cases.back().m.texts_by_key.erase(kHrefKey);
-  cases.push_back({"too deep", message("open_external", service_page(),
-                                       std::string(kMaxNesting + 1, '[') +
-                                           std::string(kMaxNesting + 1, ']'))});
+  cases.push_back(
+      {"too deep", message("open_external", service_page(),
+                           std::string(kMaxNesting + 1, '[') + std::string(kMaxNesting + 1, ']'))});
   cases.push_back({"the crash case", message("open_external", service_page(),
-                                             std::string(30000, '[') +
-                                                 std::string(30000, ']'))});
+                                             std::string(30000, '[') + std::string(30000, ']'))});
   cases.push_back({"not JSON", message("open_external", service_page(), "{")});
   cases.push_back({"no places", message("open_external", service_page())});
   cases.back().m.texts_by_key.erase(kPlacesKey);
@@ -178,8 +178,9 @@ TEST(CallGate, EveryCallIsAnsweredExactlyOnce) {
   for (const auto& c : cases) {
     CallGate gate(services, testing::test_context().access, c.handler);
     std::vector<Answer> answers;
-    gate.run("open_external", json::object(),
-             [&](bool resolved, const json& value) { answers.push_back({resolved, value}); });
+    gate.run("open_external", json::object(), [&](bool resolved, const json& value) {
+      answers.push_back({resolved, value});
+    });
     EXPECT_THAT(answers, ElementsAre(c.answer)) << c.name;
   }
 }

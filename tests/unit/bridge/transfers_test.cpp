@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ testing::LongCall url_call(const std::string& origin = service_origin()) {
   return call;
 }
 
-std::string answer_with(const json& value) { return encode_answer(true, value); }
+std::string answer_with(const json& value) {
+  return encode_answer(true, value);
+}
 
 struct Step {
   std::size_t piece;
@@ -62,6 +65,8 @@ struct Scenario {
   // The transfer's endpoint goes after this many steps.
   std::optional<std::size_t> forget_after = std::nullopt;
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 class LongRoad : public ::testing::TestWithParam<Scenario> {
  protected:
@@ -93,9 +98,9 @@ TEST_P(LongRoad, PiecesArePutBackTogether) {
       const Step& step = s.steps[i];
       ASSERT_LT(step.piece, pieces.size()) << s.name;
       testing::TextSource body(pieces[step.piece], 5);
-      PieceSender sender{&endpoint, "main",
-                         step.foreign ? "https://other.test" : s.call.href.substr(
-                                                                   0, s.call.href.find('/', 8))};
+      PieceSender sender{
+          &endpoint, "main",
+          step.foreign ? "https://other.test" : s.call.href.substr(0, s.call.href.find('/', 8))};
       transfers.take(sender, body, finishes.emplace_back().responder(), start + step.at);
     }
   }
@@ -138,29 +143,64 @@ std::vector<Scenario> scenarios() {
       {"LastFirst", url_call(), 16, {{2}, {1}, {0}}, {answer, kIn, kIn}, {"open_external"}},
       {"MiddleFirst", url_call(), 16, {{1}, {0}, {2}}, {kIn, kIn, answer}, {"open_external"}},
       {"OnePieceOnly", url_call(), 4096, {{0}}, {answer}, {"open_external"}},
-      {"RepeatedPieceDropsTheCall", url_call(), 16, {{0}, {0}, {1}, {2}},
-       {kIn, kRefused, kRefused, kRefused}, {}},
-      {"RepeatedPieceAfterTheAnswer", url_call(), 16, {{0}, {1}, {2}, {2}},
-       {kIn, kIn, answer, kRefused}, {"open_external"}},
+      {"RepeatedPieceDropsTheCall",
+       url_call(),
+       16,
+       {{0}, {0}, {1}, {2}},
+       {kIn, kRefused, kRefused, kRefused},
+       {}},
+      {"RepeatedPieceAfterTheAnswer",
+       url_call(),
+       16,
+       {{0}, {1}, {2}, {2}},
+       {kIn, kIn, answer, kRefused},
+       {"open_external"}},
       {"MissingPieceNeverRuns", url_call(), 16, {{0}, {2}}, {kIn, kRefused}, {}},
       {"AbandonedHalfWay", url_call(), 16, {{0}, {2}, {1}}, {kIn, kRefused, kRefused}, {}, 2},
-      {"StaleTransferIsDropped", url_call(), 16, {{0}, {1, seconds(61)}, {2, seconds(61)}},
-       {kIn, kRefused, kRefused}, {}},
-      {"StaleWaitingPieceIsRefused", url_call(), 16, {{2}, {0, seconds(61)}},
-       {kRefused, kRefused}, {}},
-      {"NotYetStale", url_call(), 16, {{0}, {1, seconds(59)}, {2, seconds(60)}},
-       {kIn, kIn, answer}, {"open_external"}},
-      {"PieceFromAnotherOrigin", url_call(), 16, {{0}, {1, seconds(0), true}, {2}},
-       {kIn, kRefused, kRefused}, {}},
+      {"StaleTransferIsDropped",
+       url_call(),
+       16,
+       {{0}, {1, seconds(61)}, {2, seconds(61)}},
+       {kIn, kRefused, kRefused},
+       {}},
+      {"StaleWaitingPieceIsRefused",
+       url_call(),
+       16,
+       {{2}, {0, seconds(61)}},
+       {kRefused, kRefused},
+       {}},
+      {"NotYetStale",
+       url_call(),
+       16,
+       {{0}, {1, seconds(59)}, {2, seconds(60)}},
+       {kIn, kIn, answer},
+       {"open_external"}},
+      {"PieceFromAnotherOrigin",
+       url_call(),
+       16,
+       {{0}, {1, seconds(0), true}, {2}},
+       {kIn, kRefused, kRefused},
+       {}},
       {"TooManyEarlyPieces", url_call(), 1, seventeen_early, sixteen_in, {}},
-      {"RefusedOnItsFirstPiece", url_call(http), 16, {{0}, {1}, {2}},
-       {refusal, kRefused, kRefused}, {}},
+      {"RefusedOnItsFirstPiece",
+       url_call(http),
+       16,
+       {{0}, {1}, {2}},
+       {refusal, kRefused, kRefused},
+       {}},
       {"RefusedWithItsLastPieceWaiting", url_call(http), 16, {{2}, {0}}, {refusal, refusal}, {}},
-      {"NulInTheName", with(url_call(), nul_name), 16, {{0}, {1}, {2}},
+      {"NulInTheName",
+       with(url_call(), nul_name),
+       16,
+       {{0}, {1}, {2}},
        {encode_answer(false, "Command " + nul_name + " not allowed by ACL"), kRefused, kRefused},
        {}},
-      {"TooDeep", with(url_call(), "open_external", deep), 64, {{0}, {1}, {2}, {3}, {4}, {5},
-       {6}, {7}, {8}}, {kIn, kIn, kIn, kIn, kIn, kIn, kIn, kIn, invalid}, {}},
+      {"TooDeep",
+       with(url_call(), "open_external", deep),
+       64,
+       {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}},
+       {kIn, kIn, kIn, kIn, kIn, kIn, kIn, kIn, invalid},
+       {}},
       {"BytePayload", bytes_call, 2, {{1}, {0}}, {answer_with("bytes"), kIn}, {"save_download"}},
   };
 }
@@ -178,8 +218,9 @@ TEST(LongRoadRefusal, TheRestOfARefusedCallIsNotRead) {
   testing::TextSource body(pieces[0], 1024);
   testing::Finishes finished;
   Transfers transfers(gate);
-  transfers.take({&transfers, "main", "http://" + testing::test_context().config.primaryServiceHost()},
-                 body, finished.responder(), Transfers::Clock::time_point{});
+  transfers.take(
+      {&transfers, "main", "http://" + testing::test_context().config.primaryServiceHost()}, body,
+      finished.responder(), Transfers::Clock::time_point{});
   ASSERT_EQ(finished.each.size(), 1u);
   EXPECT_EQ(finished.each[0], encode_answer(false, "Command open_external not allowed by ACL"));
   EXPECT_LT(body.consumed(), 64u * 1024);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct PlaceCase {
   std::optional<std::string> result;  // the arguments' JSON, or nothing when invalid
 };
 
+void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
+
 class Places : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Places, PutEachPartAtItsPlace) {
@@ -92,22 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"Member", R"({"url":null})", R"([["url"]])", {"long"}, R"({"url":"long"})"},
         PlaceCase{"Root", "null", "[[]]", {"long"}, R"("long")"},
         PlaceCase{"InAnArray", R"({"a":[1,null]})", R"([["a",1]])", {"p"}, R"({"a":[1,"p"]})"},
-        PlaceCase{"TwoParts", R"({"name":null,"data":null})", R"([["name"],["data"]])",
-                  {"n", "d"}, R"({"name":"n","data":"d"})"},
-        PlaceCase{"NulInAPart", R"({"url":null})", R"([["url"]])", {std::string("a\0b", 3)},
+        PlaceCase{"TwoParts",
+                  R"({"name":null,"data":null})",
+                  R"([["name"],["data"]])",
+                  {"n", "d"},
+                  R"({"name":"n","data":"d"})"},
+        PlaceCase{"NulInAPart",
+                  R"({"url":null})",
+                  R"([["url"]])",
+                  {std::string("a\0b", 3)},
                   "{\"url\":\"a\\u0000b\"}"},
         // A member that looked like the old marker is the page's own value now.
-        PlaceCase{"MarkerLookalikeIsData", R"({"url":{"__vornikBridgePart":0}})", "[]", {},
+        PlaceCase{"MarkerLookalikeIsData",
+                  R"({"url":{"__vornikBridgePart":0}})",
+                  "[]",
+                  {},
                   R"({"url":{"__vornikBridgePart":0}})"},
         PlaceCase{"MarkerLookalikeBesideAPart",
-                  R"({"a":{"__vornikBridgePart":0},"b":null})", R"([["b"]])", {"p"},
+                  R"({"a":{"__vornikBridgePart":0},"b":null})",
+                  R"([["b"]])",
+                  {"p"},
                   R"({"a":{"__vornikBridgePart":0},"b":"p"})"},
         PlaceCase{"PlaceNotNull", R"({"url":"x"})", R"([["url"]])", {"p"}, std::nullopt},
         PlaceCase{"PlaceMissing", R"({"url":null})", R"([["other"]])", {"p"}, std::nullopt},
-        PlaceCase{"SamePlaceTwice", R"({"url":null})", R"([["url"],["url"]])", {"p", "q"},
-                  std::nullopt},
-        PlaceCase{"MorePartsThanPlaces", R"({"url":null})", R"([["url"]])", {"p", "q"},
-                  std::nullopt},
+        PlaceCase{
+            "SamePlaceTwice", R"({"url":null})", R"([["url"],["url"]])", {"p", "q"}, std::nullopt},
+        PlaceCase{
+            "MorePartsThanPlaces", R"({"url":null})", R"([["url"]])", {"p", "q"}, std::nullopt},
         PlaceCase{"IndexIntoAnObject", R"({"0":null})", "[[0]]", {"p"}, std::nullopt},
         PlaceCase{"KeyIntoAnArray", "[null]", R"([["0"]])", {"p"}, std::nullopt},
         PlaceCase{"IndexBeyond", "[null]", "[[1]]", {"p"}, std::nullopt},
@@ -115,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"PlacesNotAnArray", "null", "{}", {}, std::nullopt},
         PlaceCase{"PlaceNotAPath", "null", "[null]", {"p"}, std::nullopt},
         PlaceCase{"ArgumentsTooDeep", nested(kMaxNesting + 1), "[]", {}, std::nullopt},
-        PlaceCase{"PlacesTooDeep", "null", nested(kMaxNesting + 1), {"p"},
-                  std::nullopt},
+        PlaceCase{"PlacesTooDeep", "null", nested(kMaxNesting + 1), {"p"}, std::nullopt},
         PlaceCase{"ArgumentsNotJson", "{", "[]", {}, std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
@@ -21,22 +24,19 @@ std::string settle(const std::string& call) {
          "; return {ok: true, value}; } catch (error) { return {ok: false, value: error}; }";
 }
 
-std::string ok_json(const std::string& value_json) {
-  return "{\"ok\":true,\"value\":" + value_json + "}";
+using nlohmann::json;
+
+// The page's answer as JSON; a script that threw or timed out gives a discarded value.
+json parsed(const std::optional<std::string>& reply) {
+  return reply ? json::parse(*reply, nullptr, false) : json(json::value_t::discarded);
 }
 
-// A JSON string literal of a plain text (no characters that need escaping).
-std::string json_text(const std::string& text) {
-  std::string json;
-  json.reserve(text.size() + 2);
-  json.push_back('"');
-  json.append(text);
-  json.push_back('"');
-  return json;
+json resolved_with(json value) {
+  return {{"ok", true}, {"value", std::move(value)}};
 }
 
-std::string refused_json(const std::string& text) {
-  return "{\"ok\":false,\"value\":\"" + text + "\"}";
+json refused_with(const std::string& text) {
+  return {{"ok", false}, {"value", text}};
 }
 
 class Bridge : public ::testing::Test {
@@ -49,8 +49,7 @@ TEST_F(Bridge, ServicePageCallIsAnsweredAndTheUrlHandedOut) {
   auto reply = evaluate_json(
       program.view(),
       settle("__SHELL_INTERNALS__.invoke('open_external', {url: 'https://other.test/a?b=c'})"));
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(*reply, ok_json("null"));
+  EXPECT_EQ(parsed(reply), resolved_with(nullptr));
   ASSERT_TRUE(program.wait_for_handed_out(1));
   EXPECT_THAT(program.handed_out(), ::testing::ElementsAre("https://other.test/a?b=c"));
 }
@@ -59,7 +58,7 @@ TEST_F(Bridge, AlternateHostPageMayCallToo) {
   ASSERT_TRUE(program.load_html("<p>service</p>", program.alternate_url("/x")));
   auto reply = evaluate_json(
       program.view(), settle("__SHELL_INTERNALS__.invoke('open_external', {url: 'mailto:a@b.c'})"));
-  EXPECT_EQ(reply, ok_json("null"));
+  EXPECT_EQ(parsed(reply), resolved_with(nullptr));
   EXPECT_TRUE(program.wait_for_handed_out(1));
 }
 
@@ -75,12 +74,12 @@ TEST_P(RefusedPages, CallsAreRefusedWithTheNameAsSent) {
   url.replace(at, 4, host);
   ASSERT_TRUE(program.load_html("<p>page</p>", url));
   auto location = evaluate_json(program.view(), "return location.href;");
-  ASSERT_EQ(location, json_text(url));
+  ASSERT_EQ(parsed(location), json(url));
   for (std::string name :
        {"open_external", "Open_External", "plugin:opener|open_url", "save_download "}) {
     auto reply = evaluate_json(program.view(), settle("__SHELL_INTERNALS__.invoke('" + name +
                                                       "', {url: 'https://x.test/'})"));
-    EXPECT_EQ(reply, refused_json("Command " + name + " not allowed by ACL")) << name;
+    EXPECT_EQ(parsed(reply), refused_with("Command " + name + " not allowed by ACL")) << name;
   }
   run_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(program.handed_out().empty());
@@ -94,7 +93,7 @@ TEST_F(Bridge, UnknownNamesFromAServicePageAreRefusedBeforeDispatch) {
   for (std::string name : {"Open_External", "save_download ", "url_opener_open", "", "x"}) {
     auto reply =
         evaluate_json(program.view(), settle("__SHELL_INTERNALS__.invoke('" + name + "', {})"));
-    EXPECT_EQ(reply, refused_json("Command " + name + " not allowed by ACL")) << name;
+    EXPECT_EQ(parsed(reply), refused_with("Command " + name + " not allowed by ACL")) << name;
   }
 }
 
@@ -102,17 +101,17 @@ TEST_F(Bridge, MalformedCallsAreAllAnsweredOnce) {
   ASSERT_TRUE(program.load_html("<p>service</p>", program.primary_url()));
   struct Case {
     std::string call;
-    std::string expected;
+    json expected;
   };
   const Case cases[] = {
       {"invoke('open_external')",
-       refused_json("invalid args `url` for command `open_external`: command open_external "
+       refused_with("invalid args `url` for command `open_external`: command open_external "
                     "missing required key url")},
       {"invoke('open_external', [1, 2])",
-       refused_json("invalid args `url` for command `open_external`: command open_external "
+       refused_with("invalid args `url` for command `open_external`: command open_external "
                     "missing required key url")},
       {"invoke('open_external', {url: 5})",
-       refused_json("invalid args `url` for command `open_external`: invalid type: integer `5`, "
+       refused_with("invalid args `url` for command `open_external`: invalid type: integer `5`, "
                     "expected a string")},
       {"invoke('open_external', {url: 1e21})",
        refused_json("invalid args `url` for command `open_external`: invalid type: integer "
@@ -124,23 +123,23 @@ TEST_F(Bridge, MalformedCallsAreAllAnsweredOnce) {
        refused_json("invalid args `url` for command `open_external`: invalid type: floating "
                     "point `0.5`, expected a string")},
       {"invoke('open_external', {url: {deep: [[[[{}]]]]}})",
-       refused_json("invalid args `url` for command `open_external`: invalid type: map, "
+       refused_with("invalid args `url` for command `open_external`: invalid type: map, "
                     "expected a string")},
       {"invoke('open_external', new Uint8Array([1, 2, 3]))",
-       refused_json("invalid args `url` for command `open_external`: command open_external "
+       refused_with("invalid args `url` for command `open_external`: command open_external "
                     "expected a value for key url but the IPC call used a bytes payload")},
       {"invoke('open_external', new ArrayBuffer(4))",
-       refused_json("invalid args `url` for command `open_external`: command open_external "
+       refused_with("invalid args `url` for command `open_external`: command open_external "
                     "expected a value for key url but the IPC call used a bytes payload")},
       {"invoke('save_download', {data: ''})",
-       refused_json("invalid args `name` for command `save_download`: command save_download "
+       refused_with("invalid args `name` for command `save_download`: command save_download "
                     "missing required key name")},
-      {"invoke('open_external', {url: 'x'.repeat(8 * 1024 * 1024)})", ok_json("null")},
-      {"invoke('open_external', {url: 'relative/path', extra: true})", ok_json("null")},
+      {"invoke('open_external', {url: 'x'.repeat(8 * 1024 * 1024)})", resolved_with(nullptr)},
+      {"invoke('open_external', {url: 'relative/path', extra: true})", resolved_with(nullptr)},
   };
   for (const Case& c : cases) {
     auto reply = evaluate_json(program.view(), settle("__SHELL_INTERNALS__." + c.call));
-    EXPECT_EQ(reply, c.expected) << c.call;
+    EXPECT_EQ(parsed(reply), c.expected) << c.call;
   }
   // Arguments the page cannot even serialise are refused in the page, still exactly once.
   auto cyclic = evaluate_json(program.view(), R"(
@@ -230,8 +229,8 @@ TEST_F(Bridge, NavigationToAnotherHostIsRefusedAndHandedOut) {
   ASSERT_TRUE(program.wait_for_handed_out(1));
   EXPECT_EQ(program.handed_out()[0], "https://elsewhere.test/page?q=1");
   run_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
-            json_text(program.primary_url("/start")));
+  EXPECT_EQ(parsed(evaluate_json(program.view(), "return location.href;")),
+            json(program.primary_url("/start")));
 }
 
 TEST_F(Bridge, FrameOfAnotherHostThatLoadsByItselfIsCancelledAndNotHandedOut) {
@@ -258,8 +257,8 @@ TEST_F(Bridge, SameHostBlankTargetLinkDoesNothing) {
   evaluate_json(program.view(), "document.getElementById('l').click(); return 0;");
   run_for(std::chrono::milliseconds(800));
   EXPECT_TRUE(program.handed_out().empty());
-  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
-            json_text(program.primary_url("/here")));
+  EXPECT_EQ(parsed(evaluate_json(program.view(), "return location.href;")),
+            json(program.primary_url("/here")));
   EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 1u);
 }
 
