@@ -21,7 +21,6 @@
 
 #include "bridge/call_gate.hpp"
 #include "bridge/transfers.hpp"
-#include "bridge/wire_names.hpp"
 #include "support/bridge_fixtures.hpp"
 #include "support/fake_services.hpp"
 
@@ -48,17 +47,6 @@ std::vector<std::string> split(std::string_view text) {
   }
 }
 
-// UTF-16 units as the page would count them (for well-formed UTF-8).
-std::size_t units(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) {
-      count += c >= 0xF0 ? 2 : 1;
-    }
-  }
-  return count;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,38 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A service page, or a plain-HTTP page of the same host, which the access check refuses.
   const std::string origin =
       ((selector & 1) ? "http://" : "https://") + context.config.primaryServiceHost();
-  const bool bytes = (selector & 2) != 0;
-  json head = {{vornik::bridge::kCommandKey, fields[0]},
-               {vornik::bridge::kHrefKey, origin + "/p"},
-               {vornik::bridge::kBytesKey, bytes}};
-  std::string body;
-  if (!bytes) {
-    json lengths = json::array();
-    for (std::size_t i = 3; i < fields.size(); ++i) {
-      lengths.push_back(units(fields[i]));
-      body += fields[i];
-    }
-    head[vornik::bridge::kPartsKey] = lengths;
-    head[vornik::bridge::kArgsKey] = units(fields[1]);
-    head[vornik::bridge::kPlacesKey] = fields[2];
-    body += fields[1];
-  } else {
-    body = fields[1];
-  }
-  std::string call_head = head.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-
+  vornik::testing::LongCall call;
+  call.command = fields[0];
+  call.href = origin + "/p";
+  call.bytes = (selector & 2) != 0;
+  call.args = fields[1];
+  call.places = fields[2];
+  call.parts.assign(fields.begin() + 3, fields.end());
   // The pieces as the relay would cut them, each behind its line.
-  std::vector<std::string> pieces;
-  std::size_t count = std::max<std::size_t>(1, (body.size() + piece_size - 1) / piece_size);
-  const std::string transfer(32, 'a');
-  for (std::size_t seq = 0; seq < count; ++seq) {
-    json line = {{vornik::bridge::kTransferKey, transfer},
-                 {vornik::bridge::kSeqKey, seq},
-                 {vornik::bridge::kLastKey, seq + 1 == count}};
-    std::string text = line.dump() + "\n" + (seq == 0 ? call_head : "");
-    text += body.substr(std::min(body.size(), seq * piece_size), piece_size);
-    pieces.push_back(std::move(text));
-  }
+  auto pieces = vornik::testing::cut_into_pieces(call, piece_size, std::string(32, 'a'));
+  const std::size_t count = pieces.size();
   if (selector & 4) {
     // Not the relay's: the raw input as each piece's whole body.
     for (auto& piece : pieces) {

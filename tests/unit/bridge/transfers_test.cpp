@@ -66,7 +66,9 @@ struct Scenario {
   std::optional<std::size_t> forget_after = std::nullopt;
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
 
 class LongRoad : public ::testing::TestWithParam<Scenario> {
  protected:

@@ -75,7 +75,9 @@ struct PlaceCase {
   std::optional<std::string> result;  // the arguments' JSON, or nothing when invalid
 };
 
-void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PlaceCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Places : public ::testing::TestWithParam<PlaceCase> {};
 

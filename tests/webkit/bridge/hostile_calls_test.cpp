@@ -65,7 +65,9 @@ struct Page {
   const char* url;
   bool allowed;
 };
-void PrintTo(const Page& page, std::ostream* out) { *out << page.name; }
+void PrintTo(const Page& page, std::ostream* out) {
+  *out << page.name;
+}
 
 const Page kPages[] = {{"ServicePage", "https://HOST/", true},
                        {"PlainHttp", "http://HOST/", false},
