@@ -114,13 +114,13 @@ TEST_F(Bridge, MalformedCallsAreAllAnsweredOnce) {
        refused_with("invalid args `url` for command `open_external`: invalid type: integer `5`, "
                     "expected a string")},
       {"invoke('open_external', {url: 1e21})",
-       refused_json("invalid args `url` for command `open_external`: invalid type: integer "
+       refused_with("invalid args `url` for command `open_external`: invalid type: integer "
                     "`1000000000000000000000`, expected a string")},
       {"invoke('open_external', {url: 2 ** 64})",
-       refused_json("invalid args `url` for command `open_external`: invalid type: integer "
+       refused_with("invalid args `url` for command `open_external`: invalid type: integer "
                     "`18446744073709551616`, expected a string")},
       {"invoke('open_external', {url: 0.5})",
-       refused_json("invalid args `url` for command `open_external`: invalid type: floating "
+       refused_with("invalid args `url` for command `open_external`: invalid type: floating "
                     "point `0.5`, expected a string")},
       {"invoke('open_external', {url: {deep: [[[[{}]]]]}})",
        refused_with("invalid args `url` for command `open_external`: invalid type: map, "
