@@ -1,9 +1,11 @@
 #include "shell/gtk/notice_scheme.hpp"
 
 #include <string>
+#include <utility>
 
 #include "page/notice_page.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/scheme_response.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -13,18 +15,12 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   auto parsed = url::parse(uri != nullptr ? uri : "");
   auto notice = parsed ? parse_notice_page_url(parsed.value()) : std::nullopt;
   if (!notice) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;
   }
-  auto* page = new std::string(render_notice_page(kNoticePageTemplate, *notice));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      page->data(), page->size(), +[](gpointer text) { delete static_cast<std::string*>(text); },
-      page);
-  gint64 size = static_cast<gint64>(g_bytes_get_size(bytes));
-  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  std::string page = render_notice_page(kNoticePageTemplate, *notice);
+  auto size = static_cast<gint64>(page.size());
+  ObjectPtr<GInputStream> stream = text_stream(std::move(page));
   webkit_uri_scheme_request_finish(request, stream.get(), size, "text/html");
 }
 
