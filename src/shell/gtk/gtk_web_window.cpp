@@ -99,6 +99,10 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
+  if (environment.software_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
                                        "network-session", environment.network_session,

@@ -24,6 +24,8 @@ struct WebViewEnvironment {
   Bridge* bridge;
   bool opener_link_listener;
   std::string icon_name;
+  // No GPU: the view composites nothing, so that it needs no software GL.
+  bool software_rendering;
 };
 
 class GtkWebWindow final : public WebWindow {
