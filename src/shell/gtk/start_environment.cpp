@@ -31,13 +31,18 @@ void change(StartEnvironment& environment, const char* name, const std::string& 
 }
 
 // Without a GPU, GL runs on software rasterisers: GTK opening it for the display costs about
-// 90 ms at start, and the engine's compositing with it costs shader compiles before the first
-// frame and tens of MiB. Cairo draws the same window.
+// 90 ms at start, the engine's compositing with it costs shader compiles before the first frame
+// and tens of MiB, and the engine's check for the buffer sharing that only compositing uses
+// opens it once more (about 70 ms). Cairo draws the same window; the view draws without
+// compositing (its settings say so).
 void choose_software_drawing(StartEnvironment& environment) {
   change(environment, "GSK_RENDERER", "cairo");
   const char* debug = g_getenv("GDK_DEBUG");
   change(environment, "GDK_DEBUG",
          debug != nullptr && *debug != '\0' ? std::string(debug) + ",gl-disable" : "gl-disable");
+  if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER") == nullptr) {
+    change(environment, "WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+  }
 }
 
 StartEnvironment settle(bool may_change) {

@@ -13,7 +13,7 @@ from harness.processes import Child
 from . import common
 
 # What the program may change in its own environment before GTK starts.
-SHELL_CHOICES = ("GSK_RENDERER", "GDK_DEBUG")
+SHELL_CHOICES = ("GSK_RENDERER", "GDK_DEBUG", "WEBKIT_DISABLE_DMABUF_RENDERER")
 REFUSING_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
