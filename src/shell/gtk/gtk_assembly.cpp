@@ -30,12 +30,7 @@ class GtkAssembly final : public Assembly {
     if (!gtk_init_check()) {
       return fail(std::string("cannot open a display"));
     }
-    auto shell = std::make_unique<gtk::GtkShell>(context, parts_);
-    auto registered = shell->register_application();
-    if (!registered) {
-      return fail(registered.error());
-    }
-    return std::unique_ptr<BuiltShell>(std::move(shell));
+    return std::unique_ptr<BuiltShell>(std::make_unique<gtk::GtkShell>(context, parts_));
   }
 
  private:

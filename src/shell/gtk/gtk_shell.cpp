@@ -42,6 +42,27 @@ void GtkShell::make_application() {
   g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
 }
 
+bool GtkShell::name_is_taken() {
+  if (!parts_.environment.session_bus) {
+    return false;
+  }
+  // The process-wide connection, made when the environment was settled.
+  ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!bus) {
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", context_.config.identifier().c_str()),
+      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  gboolean taken = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &taken);
+    g_variant_unref(reply);
+  }
+  return taken;
+}
+
 Status<std::string> GtkShell::register_application() {
   make_application();
   GError* error = nullptr;
@@ -53,16 +74,45 @@ Status<std::string> GtkShell::register_application() {
   return Ok{};
 }
 
-Status<std::string> GtkShell::start() {
-  auto registered = register_application();
-  if (!registered) {
-    return registered;
-  }
-  if (!g_application_get_is_remote(G_APPLICATION(application_.get()))) {
+Result<Ok, RunError> GtkShell::begin() {
+  make_application();
+  // The window is as dark as the service; light chrome around it would glare.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gtk_window_set_default_icon_name(context_.config.identifier().c_str());
+  // The page starts loading before the name is claimed, which takes a round of the bus and the
+  // application's own start-up. A second start sets nothing up: it only hands its request to
+  // the instance that holds the name.
+  if (!name_is_taken()) {
     run_setup();
   }
   if (setup_error_) {
-    return fail(*setup_error_);
+    return fail(RunError{RunError::Stage::kSetup, *setup_error_});
+  }
+  auto registered = register_application();
+  if (!registered) {
+    windows_.clear();
+    return fail(RunError{RunError::Stage::kShell, registered.error()});
+  }
+  if (g_application_get_is_remote(G_APPLICATION(application_.get()))) {
+    // Another start claimed the name first after all.
+    windows_.clear();
+    return Ok{};
+  }
+  for (auto& [label, window] : windows_) {
+    gtk_window_set_application(window->gtk_window(), application_.get());
+  }
+  // The name's owner may have ended before this start claimed it.
+  run_setup();
+  if (setup_error_) {
+    return fail(RunError{RunError::Stage::kSetup, *setup_error_});
+  }
+  return Ok{};
+}
+
+Status<std::string> GtkShell::start() {
+  auto begun = begin();
+  if (!begun) {
+    return fail(begun.error().text);
   }
   return Ok{};
 }
@@ -73,11 +123,10 @@ void GtkShell::open_urls(std::vector<std::string> urls) {
   }
 }
 
-Result<int, std::string> GtkShell::run() {
-  // A second start never sets up: it only hands its request to the instance that owns the name.
-  auto started = start();
-  if (!started) {
-    return fail(started.error());
+Result<int, RunError> GtkShell::run() {
+  auto begun = begin();
+  if (!begun) {
+    return fail(begun.error());
   }
   std::vector<std::string> arguments = parts_.process_arguments;
   if (arguments.empty()) {
@@ -97,9 +146,6 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
   const AppConfiguration& config = shell->context_.config;
   install_app_menu(GTK_APPLICATION(application),
                    AboutInfo{config.productName(), config.version(), config.identifier()});
-  gtk_window_set_default_icon_name(config.identifier().c_str());
-  // The window is as dark as the service; light chrome around it would glare.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
 }
 
 void GtkShell::on_activate(GApplication*, gpointer self) {

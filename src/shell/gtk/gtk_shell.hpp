@@ -52,12 +52,9 @@ class GtkShell final : public BuiltShell, public Services {
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  // Claims the application's name on the session bus. When another instance holds it, this one
-  // becomes its remote and run() only hands it the request. Gives the bus's error.
-  Status<std::string> register_application();
-  Result<int, std::string> run() override;
-  // Registers and runs the set-up step without entering the event loop: for driving the shell
-  // from tests. Gives the registration's or the set-up step's error.
+  Result<int, RunError> run() override;
+  // Runs the set-up step and claims the name without entering the event loop: for driving the
+  // shell from tests. Gives the set-up step's or the session bus's error.
   Status<std::string> start();
   // Hands URLs to the URL-scheme service as a request of the system would.
   void open_urls(std::vector<std::string> urls);
@@ -77,6 +74,9 @@ class GtkShell final : public BuiltShell, public Services {
                       gpointer self);
   static void on_shutdown(GApplication* application, gpointer self);
   void make_application();
+  bool name_is_taken();
+  Status<std::string> register_application();
+  Result<Ok, RunError> begin();
   void make_engine();
   void run_setup();
 

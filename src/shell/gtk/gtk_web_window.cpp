@@ -119,7 +119,14 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   recovery_ = std::make_unique<LoadRecovery>(view_);
 
-  window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
+  // The page's request need not wait for the window.
+  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
+
+  // Made before the application claims its name, the window joins it once it has.
+  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
+  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
+    gtk_window_set_application(window_, environment.application);
+  }
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
   let_page_handle_keys_first(window_);
   gtk_window_set_title(window_, settings_.title.c_str());
@@ -147,8 +154,6 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
                        4, Size{0, 0}},
       +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-
-  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
   if (settings_.maximized) {
     gtk_window_maximize(window_);
   }
