@@ -2,8 +2,10 @@
 
 // What the process settles about its surroundings before GTK starts: whether it draws in
 // software and whether a session bus answers. GTK and the engine read some of this from the
-// environment only, so it may be set here, while no other thread exists; programs the shell
-// launches get the user's values back.
+// environment only, so it may be set here, before GTK, GLib or the engine start threads of
+// their own (the one thread already running is the JavaScript heap's scavenger, which the
+// engine's library starts as it loads and which never reads the environment); programs the
+// shell launches get the user's values back.
 
 #include <gio/gio.h>
 
@@ -25,8 +27,8 @@ struct StartEnvironment {
   std::vector<EnvironmentChange> changes;
 };
 
-// Settled once per process, on the first call. Before GTK has started (and so before any other
-// thread exists) it may change the environment; later it only looks.
+// Settled once per process, on the first call. Before GTK has started it may change the
+// environment; later it only looks.
 const StartEnvironment& prepare_start_environment();
 
 // Undoes the changes above for a program started through `launch`.
