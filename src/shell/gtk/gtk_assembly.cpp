@@ -25,7 +25,7 @@ class GtkAssembly final : public Assembly {
   void set_setup(SetupStep step) override { parts_.setup = std::move(step); }
 
   Result<std::unique_ptr<BuiltShell>, std::string> build(const AppContext& context) override {
-    // Before GTK starts: no other thread may exist while this sets variables.
+    // Before GTK starts any thread: this may set variables.
     parts_.environment = gtk::prepare_start_environment();
     if (!gtk_init_check()) {
       return fail(std::string("cannot open a display"));

@@ -99,7 +99,7 @@ Result<Ok, RunError> GtkShell::begin() {
     return Ok{};
   }
   for (auto& [label, window] : windows_) {
-    gtk_window_set_application(window->gtk_window(), application_.get());
+    window->join_application(application_.get());
   }
   // The name's owner may have ended before this start claimed it.
   run_setup();

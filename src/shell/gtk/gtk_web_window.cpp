@@ -125,10 +125,9 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   // Made before the application claims its name, the window joins it once it has.
   window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
   if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
-    gtk_window_set_application(window_, environment.application);
+    join_application(environment.application);
   }
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
-  let_page_handle_keys_first(window_);
   gtk_window_set_title(window_, settings_.title.c_str());
   if (!environment.icon_name.empty()) {
     gtk_window_set_icon_name(window_, environment.icon_name.c_str());
@@ -171,6 +170,16 @@ GtkWebWindow::~GtkWebWindow() {
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_window_destroy(window_);
   }
+}
+
+void GtkWebWindow::join_application(GtkApplication* application) {
+  gtk_window_set_application(window_, application);
+  let_page_handle_keys_first(window_);
+  // A window shown before it joined took its menu bar from no application. It takes the
+  // application's menus again whenever the setting that says whether the desktop shows them
+  // changes.
+  g_object_notify(G_OBJECT(gtk_widget_get_settings(GTK_WIDGET(window_))),
+                  "gtk-shell-shows-menubar");
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {

@@ -43,6 +43,9 @@ class GtkWebWindow final : public WebWindow {
   Status<std::string> focus() override;
   void evaluate_script(std::string script) override;
 
+  // A window made before the application claimed its name joins it afterwards.
+  void join_application(GtkApplication* application);
+
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
 
