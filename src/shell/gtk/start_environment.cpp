@@ -31,10 +31,9 @@ void change(StartEnvironment& environment, const char* name, const std::string& 
 }
 
 // Without a GPU, GL runs on software rasterisers: GTK opening it for the display costs about
-// 90 ms at start, the engine's compositing with it costs shader compiles before the first frame
-// and tens of MiB, and the engine's check for the buffer sharing that only compositing uses
-// opens it once more (about 70 ms). Cairo draws the same window; the view draws without
-// compositing (its settings say so).
+// 90 ms at start, and the engine's compositing with it costs shader compiles before the first
+// frame and tens of MiB. Cairo draws the same window; the view draws without compositing (its
+// settings say so), so the engine's buffer sharing, which only compositing uses, is off too.
 void choose_software_drawing(StartEnvironment& environment) {
   change(environment, "GSK_RENDERER", "cairo");
   const char* debug = g_getenv("GDK_DEBUG");
