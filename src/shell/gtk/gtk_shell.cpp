@@ -188,7 +188,7 @@ void GtkShell::make_engine() {
                      webkit_download_cancel(download);
                    }),
                    nullptr);
-  register_notice_scheme(web_context_);
+  register_notice_scheme(web_context_.get());
   if (context_.assets != nullptr) {
     register_local_content_scheme(web_context_.get(), *context_.assets);
   }
