@@ -15,7 +15,6 @@ struct AppContext {
   PackageInfo package;
   AccessTable access;
   const AssetStore* assets = nullptr;
-  IconRecord icon;
 };
 
 Result<AppContext, std::string> build_app_context(const AppConfiguration& config);

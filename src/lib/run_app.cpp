@@ -81,8 +81,13 @@ int start_app(shell::Assembly& assembly) {
     return texts::kFatalStatus;
   }
   auto status = shell.value()->run();
+  if (!status && status.error().stage == shell::RunError::Stage::kShell) {
+    print_line(std::string(texts::kShellBuildFailed) + context.config.productName() + ": " +
+               status.error().text);
+    return texts::kFatalStatus;
+  }
   if (!status) {
-    print_line(std::string(texts::kSetupFailed) + status.error());
+    print_line(std::string(texts::kSetupFailed) + status.error().text);
     return texts::kFatalStatus;
   }
   return status.value();

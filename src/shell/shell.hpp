@@ -179,12 +179,21 @@ struct UrlOpenerOptions {
   bool link_click_listener = false;
 };
 
+// Why the shell could not enter its event loop.
+struct RunError {
+  enum class Stage {
+    kShell,  // the shell itself, for instance when the session bus refuses the program its name
+    kSetup,  // the set-up step
+  };
+  Stage stage;
+  std::string text;
+};
+
 class BuiltShell {
  public:
   virtual ~BuiltShell() = default;
-  // Runs the event loop until the last window is gone; gives the exit status, or the set-up
-  // step's error.
-  virtual Result<int, std::string> run() = 0;
+  // Runs the event loop until the last window is gone; gives the exit status.
+  virtual Result<int, RunError> run() = 0;
 };
 
 // The assembly from which a shell is built.

@@ -23,7 +23,7 @@ from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
 from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       unreachable, window)
+                       startup, unreachable, window)
 
 GROUPS = {
     "window": window,
@@ -32,6 +32,7 @@ GROUPS = {
     "deep_link": deep_link,
     "harness": harness_self_test,
     "unreachable": unreachable,
+    "startup": startup,
 }
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "shell/gtk/start_environment.hpp"
 #include "support/private_session.hpp"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   }
   vornik::testing::start_private_display();
   vornik::testing::start_private_session_bus();
+  // As the program does it: settled before GTK starts any thread.
+  vornik::shell::gtk::prepare_start_environment();
   gtk_init();
   return RUN_ALL_TESTS();
 }

@@ -1,30 +1,13 @@
-#include <glob.h>
 #include <gtk/gtk.h>
 
 #include <memory>
 
 #include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/start_environment.hpp"
 #include "shell/platform.hpp"
 
 namespace vornik::shell {
 namespace {
-
-bool has_gpu_render_node() {
-  glob_t found{};
-  bool any = glob("/dev/dri/renderD*", GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
-  globfree(&found);
-  return any;
-}
-
-// Without a GPU, GTK's GL renderer runs in software: slower to start and about 100 MiB more
-// than its cairo renderer, which then draws the same window. A user's own choice stands.
-bool choose_renderer() {
-  if (g_getenv("GSK_RENDERER") != nullptr || has_gpu_render_node()) {
-    return false;
-  }
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
-  return true;
-}
 
 class GtkAssembly final : public Assembly {
  public:
@@ -42,7 +25,8 @@ class GtkAssembly final : public Assembly {
   void set_setup(SetupStep step) override { parts_.setup = std::move(step); }
 
   Result<std::unique_ptr<BuiltShell>, std::string> build(const AppContext& context) override {
-    parts_.renderer_chosen = choose_renderer();
+    // Before GTK starts any thread: this may set variables.
+    parts_.environment = gtk::prepare_start_environment();
     if (!gtk_init_check()) {
       return fail(std::string("cannot open a display"));
     }

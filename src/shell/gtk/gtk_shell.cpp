@@ -7,8 +7,8 @@
 #include "commands/home_folder.hpp"
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/file_reveal.hpp"
-#include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
+#include "shell/gtk/memory_release.hpp"
 #include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/spell_checking.hpp"
 
@@ -27,46 +27,93 @@ GtkShell::GtkShell(const AppContext& context, ShellParts parts)
       bridge_(*this, context.access, parts_.command_handler),
       scheme_service_(context.config.deepLinkSchemes()) {}
 
-GtkShell::~GtkShell() {
-  windows_.clear();
-  closed_windows_.clear();
-  g_clear_object(&network_session_);
-  g_clear_object(&web_context_);
-  g_clear_object(&application_);
-}
-
 void GtkShell::make_application() {
-  if (application_ != nullptr) {
+  if (application_) {
     return;
   }
   // Without a session bus the program still works, only as a separate instance.
   GApplicationFlags flags = G_APPLICATION_HANDLES_OPEN;
-  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    g_object_unref(bus);
-  } else {
+  if (!parts_.environment.session_bus) {
     flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
-    // The engine hands the bus named here to its sandboxed web processes and aborts the whole
-    // program when that bus's socket does not exist. An empty address names no bus, and GLib
-    // starts none for it. Set before GTK or the engine start.
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", "", TRUE);
   }
-  application_ = gtk_application_new(context_.config.identifier().c_str(), flags);
-  g_signal_connect(application_, "startup", G_CALLBACK(on_startup), this);
-  g_signal_connect(application_, "activate", G_CALLBACK(on_activate), this);
-  g_signal_connect(application_, "open", G_CALLBACK(on_open), this);
-  g_signal_connect(application_, "shutdown", G_CALLBACK(on_shutdown), this);
+  application_.reset(gtk_application_new(context_.config.identifier().c_str(), flags));
+  g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
+  g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(application_.get(), "open", G_CALLBACK(on_open), this);
+  g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
 }
 
-Status<std::string> GtkShell::start() {
+bool GtkShell::name_is_taken() {
+  if (!parts_.environment.session_bus) {
+    return false;
+  }
+  // The process-wide connection, made when the environment was settled.
+  ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!bus) {
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", context_.config.identifier().c_str()),
+      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  gboolean taken = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &taken);
+    g_variant_unref(reply);
+  }
+  return taken;
+}
+
+Status<std::string> GtkShell::register_application() {
   make_application();
   GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
+  if (!g_application_register(G_APPLICATION(application_.get()), nullptr, &error)) {
     std::string text = error->message;
     g_error_free(error);
     return fail(text);
   }
+  return Ok{};
+}
+
+Result<Ok, RunError> GtkShell::begin() {
+  make_application();
+  // The window is as dark as the service; light chrome around it would glare.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gtk_window_set_default_icon_name(context_.config.identifier().c_str());
+  // The page starts loading before the name is claimed, which takes a round of the bus and the
+  // application's own start-up. A second start sets nothing up: it only hands its request to
+  // the instance that holds the name.
+  if (!name_is_taken()) {
+    run_setup();
+  }
   if (setup_error_) {
-    return fail(*setup_error_);
+    return fail(RunError{RunError::Stage::kSetup, *setup_error_});
+  }
+  auto registered = register_application();
+  if (!registered) {
+    windows_.clear();
+    return fail(RunError{RunError::Stage::kShell, registered.error()});
+  }
+  if (g_application_get_is_remote(G_APPLICATION(application_.get()))) {
+    // Another start claimed the name first after all.
+    windows_.clear();
+    return Ok{};
+  }
+  for (auto& [label, window] : windows_) {
+    window->join_application(application_.get());
+  }
+  // The name's owner may have ended before this start claimed it.
+  run_setup();
+  if (setup_error_) {
+    return fail(RunError{RunError::Stage::kSetup, *setup_error_});
+  }
+  return Ok{};
+}
+
+Status<std::string> GtkShell::start() {
+  auto begun = begin();
+  if (!begun) {
+    return fail(begun.error().text);
   }
   return Ok{};
 }
@@ -77,8 +124,11 @@ void GtkShell::open_urls(std::vector<std::string> urls) {
   }
 }
 
-Result<int, std::string> GtkShell::run() {
-  make_application();
+Result<int, RunError> GtkShell::run() {
+  auto begun = begin();
+  if (!begun) {
+    return fail(begun.error());
+  }
   std::vector<std::string> arguments = parts_.process_arguments;
   if (arguments.empty()) {
     arguments.emplace_back("vornik");
@@ -88,12 +138,8 @@ Result<int, std::string> GtkShell::run() {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
-  int status = g_application_run(G_APPLICATION(application_), static_cast<int>(arguments.size()),
-                                 argv.data());
-  if (setup_error_) {
-    return fail(*setup_error_);
-  }
-  return status;
+  return g_application_run(G_APPLICATION(application_.get()), static_cast<int>(arguments.size()),
+                           argv.data());
 }
 
 void GtkShell::on_startup(GApplication* application, gpointer self) {
@@ -101,11 +147,6 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
   const AppConfiguration& config = shell->context_.config;
   install_app_menu(GTK_APPLICATION(application),
                    AboutInfo{config.productName(), config.version(), config.identifier()});
-  gtk_window_set_default_icon_name(config.identifier().c_str());
-  // The window is as dark as the service; light chrome around it would glare.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-  // The loop is ready: run the set-up step before any other event is handled.
-  shell->run_setup();
 }
 
 void GtkShell::on_activate(GApplication*, gpointer self) {
@@ -133,25 +174,25 @@ void GtkShell::on_shutdown(GApplication*, gpointer self) {
 }
 
 void GtkShell::make_engine() {
-  if (web_context_ != nullptr) {
+  if (web_context_) {
     return;
   }
-  web_context_ = webkit_web_context_new();
+  web_context_.reset(webkit_web_context_new());
   // Cookies, storage and cache persist as a browser's do, under the application's own name.
   const std::string& id = context_.config.identifier();
   CharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
   CharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  network_session_ = webkit_network_session_new(data_dir.get(), cache_dir.get());
+  network_session_.reset(webkit_network_session_new(data_dir.get(), cache_dir.get()));
   // No download handler: whatever the engine starts as a download is cancelled.
-  g_signal_connect(network_session_, "download-started",
+  g_signal_connect(network_session_.get(), "download-started",
                    G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
                      webkit_download_cancel(download);
                    }),
                    nullptr);
-  register_notice_scheme(web_context_);
-  configure_spell_checking(web_context_);
+  register_notice_scheme(web_context_.get());
+  configure_spell_checking(web_context_.get());
   if (context_.assets != nullptr) {
-    register_local_content_scheme(web_context_, *context_.assets);
+    register_local_content_scheme(web_context_.get(), *context_.assets);
   }
 }
 
@@ -163,14 +204,10 @@ void GtkShell::run_setup() {
   if (!parts_.setup) {
     return;
   }
-  // The application must not end while the set-up step has no window yet.
-  g_application_hold(G_APPLICATION(application_));
   auto result = parts_.setup(AppHandle(*this));
-  g_application_release(G_APPLICATION(application_));
   if (!result) {
     setup_error_ = result.error();
     windows_.clear();
-    g_application_quit(G_APPLICATION(application_));
   }
 }
 
@@ -184,9 +221,9 @@ void GtkShell::open_url(const std::string& url) {
   if (GdkDisplay* display = gdk_display_get_default()) {
     launch.reset(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
   }
-  if (launch && parts_.renderer_chosen) {
-    // The browser or mail program gets the user's environment, not the shell's choice.
-    g_app_launch_context_unsetenv(launch.get(), "GSK_RENDERER");
+  if (launch) {
+    // The browser or mail program gets the user's environment, not the shell's choices.
+    give_back_user_environment(launch.get(), parts_.environment);
   }
   g_app_info_launch_default_for_uri_async(url.c_str(), launch.get(), nullptr, nullptr, nullptr);
 }
@@ -200,7 +237,7 @@ std::optional<std::string> GtkShell::home_dir() {
 }
 
 Status<std::string> GtkShell::create_window(WindowSettings settings) {
-  if (application_ == nullptr) {
+  if (!application_) {
     return fail(std::string("the event loop is not running"));
   }
   if (windows_.count(settings.label) != 0) {
@@ -208,13 +245,14 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
   }
   make_engine();
   std::string label = settings.label;
-  WebViewEnvironment environment{application_,
-                                 web_context_,
-                                 network_session_,
+  WebViewEnvironment environment{application_.get(),
+                                 web_context_.get(),
+                                 network_session_.get(),
                                  &bridge_,
                                  parts_.opener_link_listener,
                                  context_.config.identifier(),
-                                 &context_.config};
+                                 &context_.config,
+                                 parts_.environment.software_rendering};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {
@@ -223,6 +261,7 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
       windows_.erase(it);
     }
   });
+  release_memory_after_first_load(window->web_view());
   windows_.emplace(label, std::move(window));
   return Ok{};
 }

@@ -14,7 +14,9 @@
 
 #include "config/app_context.hpp"
 #include "shell/gtk/bridge.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/gtk_web_window.hpp"
+#include "shell/gtk/start_environment.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
@@ -41,20 +43,18 @@ struct ShellParts {
   CommandHandler command_handler;
   SetupStep setup;
   std::vector<std::string> process_arguments;
-  // The shell set GSK_RENDERER itself; programs it starts must not inherit that.
-  bool renderer_chosen = false;
+  StartEnvironment environment;
 };
 
 class GtkShell final : public BuiltShell, public Services {
  public:
   GtkShell(const AppContext& context, ShellParts parts);
-  ~GtkShell() override;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  Result<int, std::string> run() override;
-  // Registers the application, which runs the set-up step, without entering the event loop:
-  // for driving the shell from tests. Gives the set-up step's error.
+  Result<int, RunError> run() override;
+  // Runs the set-up step and claims the name without entering the event loop: for driving the
+  // shell from tests. Gives the set-up step's or the session bus's error.
   Status<std::string> start();
   // Hands URLs to the URL-scheme service as a request of the system would.
   void open_urls(std::vector<std::string> urls);
@@ -74,6 +74,9 @@ class GtkShell final : public BuiltShell, public Services {
                       gpointer self);
   static void on_shutdown(GApplication* application, gpointer self);
   void make_application();
+  bool name_is_taken();
+  Status<std::string> register_application();
+  Result<Ok, RunError> begin();
   void make_engine();
   void run_setup();
 
@@ -81,11 +84,13 @@ class GtkShell final : public BuiltShell, public Services {
   ShellParts parts_;
   Bridge bridge_;
   GtkUrlSchemeService scheme_service_;
-  GtkApplication* application_ = nullptr;
-  WebKitWebContext* web_context_ = nullptr;
-  WebKitNetworkSession* network_session_ = nullptr;
-  std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
+  // Declared before the windows, so that every window is gone before the engine and the
+  // application are released.
+  ObjectPtr<GtkApplication> application_;
+  ObjectPtr<WebKitWebContext> web_context_;
+  ObjectPtr<WebKitNetworkSession> network_session_;
   std::vector<std::unique_ptr<GtkWebWindow>> closed_windows_;
+  std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
   bool set_up_ = false;
   std::optional<std::string> setup_error_;
 };

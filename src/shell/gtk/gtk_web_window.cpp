@@ -100,6 +100,11 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
+  if (environment.software_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_webgl(web_settings.get(), FALSE);
+  }
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
                                        "network-session", environment.network_session,
@@ -115,9 +120,15 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   recovery_ = std::make_unique<LoadRecovery>(view_);
 
-  window_ = GTK_WINDOW(gtk_application_window_new(environment.application));
+  // The page's request need not wait for the window.
+  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
+
+  // Made before the application claims its name, the window joins it once it has.
+  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
+  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
+    join_application(environment.application);
+  }
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
-  let_page_handle_keys_first(window_);
   gtk_window_set_title(window_, settings_.title.c_str());
   if (!environment.icon_name.empty()) {
     gtk_window_set_icon_name(window_, environment.icon_name.c_str());
@@ -144,8 +155,6 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
       +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   attach_web_features(view_, window_, *environment.config);
-
-  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
   if (settings_.maximized) {
     gtk_window_maximize(window_);
   }
@@ -163,6 +172,16 @@ GtkWebWindow::~GtkWebWindow() {
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_window_destroy(window_);
   }
+}
+
+void GtkWebWindow::join_application(GtkApplication* application) {
+  gtk_window_set_application(window_, application);
+  let_page_handle_keys_first(window_);
+  // A window shown before it joined took its menu bar from no application. It takes the
+  // application's menus again whenever the setting that says whether the desktop shows them
+  // changes.
+  g_object_notify(G_OBJECT(gtk_widget_get_settings(GTK_WIDGET(window_))),
+                  "gtk-shell-shows-menubar");
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {

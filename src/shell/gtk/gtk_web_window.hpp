@@ -26,6 +26,8 @@ struct WebViewEnvironment {
   bool opener_link_listener;
   std::string icon_name;
   const AppConfiguration* config;
+  // No GPU: the view composites nothing, so that it needs no software GL.
+  bool software_rendering;
 };
 
 class GtkWebWindow final : public WebWindow {
@@ -42,6 +44,9 @@ class GtkWebWindow final : public WebWindow {
   Status<std::string> show() override;
   Status<std::string> focus() override;
   void evaluate_script(std::string script) override;
+
+  // A window made before the application claimed its name joins it afterwards.
+  void join_application(GtkApplication* application);
 
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Side-by-side figures for the program, the bare engine window, GNOME Web and Chromium's app
-mode, all on the same local service page inside private namespaces (as the end-to-end suite
-runs them): cold start to the page's load event, memory after load (summed PSS of the process
-and its children), and a page-generated 50 MiB download from click to complete file. Prints
-one table of medians over interleaved runs. A benchmark, not a test: it never fails on a figure.
+"""Side-by-side figures for the program, the bare engine window, Chromium's app mode and (when
+installed) GNOME Web, all on the same local service page inside private namespaces (as the
+end-to-end suite runs them): cold start until the page shows on the X screen and until its load
+event, memory after load (plain PSS, and PSS with sharing counted only inside the contender's
+own process tree), and a page-generated 50 MiB download from click to complete file. Prints one
+table of medians over interleaved runs. A benchmark, not a test: it never fails on a figure.
+Contenders whose program cannot be found are skipped.
 
 Run as root from the source tree:  tests/bench/compare/compare.py
 """
@@ -29,7 +31,10 @@ from harness.processes import Child  # noqa: E402
 from harness.run import Run  # noqa: E402
 from harness.waiting import wait_for  # noqa: E402
 
-BROWSER_PACKAGES = ("epiphany-browser", "chromium")
+# Installed when missing, for the comparison only; GNOME Web is measured when it is there.
+BROWSER_PACKAGES = ("chromium",)
+# The test page's marker block: the page is on screen once this colour shows.
+MARKER = "12a05a"
 DOWNLOAD_SIZE = 50 * 1024 * 1024
 DOWNLOAD_NAME = "big.bin"
 # Time after the load event before memory is read, so that start-up work has settled.
@@ -41,14 +46,18 @@ DOWNLOAD_TIMEOUT = 120
 def parse(argv):
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=5, help="runs of each measurement (>= 5)")
+    parser.add_argument("--runs", type=int, default=7, help="runs of each measurement (>= 7)")
     parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build", "release"))
     parser.add_argument("--no-build", action="store_true",
                         help="use the programs already built in --build-dir")
     parser.add_argument("--primary-host", default=None,
                         help="the primary service host (default: the build's setting)")
     parser.add_argument("--only", action="append", default=[],
-                        help="measure only these contenders (vornik, bare, epiphany, chromium)")
+                        help="measure only these contenders, a comma list or repeated "
+                             "(vornik, before, bare, epiphany, chromium)")
+    parser.add_argument("--before-build-dir", metavar="FOLDER",
+                        help="also measure the program built in FOLDER (say, of main's commit), "
+                             "as \"before\"")
     parser.add_argument("--no-download", action="store_true",
                         help="measure start and memory only")
     parser.add_argument("--breakdown", action="store_true",
@@ -57,8 +66,9 @@ def parse(argv):
                         help="an environment variable for every contender (to find out why)")
     parser.add_argument("--keep-logs", metavar="FOLDER")
     options = parser.parse_args(argv)
-    if options.runs < 5:
-        parser.error("--runs must be at least 5")
+    if options.runs < 7:
+        parser.error("--runs must be at least 7")
+    options.only = [key for value in options.only for key in value.split(",") if key]
     return options
 
 
@@ -71,9 +81,10 @@ def install_browsers():
     if missing:
         print(f"Installing {' '.join(missing)} to compare against", flush=True)
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
-        subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing],
-                       check=True, env=env)
+        installed = subprocess.run(
+            ["apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing], env=env)
+        if installed.returncode != 0:
+            print("Could not install them; their rows are skipped", flush=True)
 
 
 def build(options):
@@ -81,8 +92,8 @@ def build(options):
         subprocess.run(["cmake", "--preset", "release"], cwd=SOURCE, check=True,
                        stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", options.build_dir, "--target", "vornik",
-                    "vornik_bare_webkit", "-j", str(os.cpu_count() or 2)], check=True,
-                   stdout=subprocess.DEVNULL)
+                    "vornik_bare_webkit", "vornik_screen_watch", "vornik_tree_pss",
+                    "-j", str(os.cpu_count() or 2)], check=True, stdout=subprocess.DEVNULL)
 
 
 def cached(build_dir, name):
@@ -96,15 +107,19 @@ def cached(build_dir, name):
 # Inside: the contenders.
 
 class Contender:
-    def __init__(self, key, label, command, note=""):
+    def __init__(self, key, label, command, program):
         self.key = key
         self.label = label
         self.command = command  # (url, profile folder) -> argv
-        self.note = note
+        self.program = program  # the executable, to skip the contender when it is missing
+
+    def found(self):
+        return shutil.which(self.program) is not None
 
 
 def contenders(options, spki):
     vornik = os.path.join(options.build_dir, "src", "vornik")
+    before = os.path.join(options.before_build_dir or "/nonexistent", "src", "vornik")
     bare = os.path.join(options.build_dir, "tests", "bench", "compare", "vornik_bare_webkit")
     chromium_flags = [
         "--no-sandbox",  # required as root
@@ -116,14 +131,16 @@ def contenders(options, spki):
         f"--ignore-certificate-errors-spki-list={spki}",
     ]
     return [
-        Contender("vornik", "Vornik", lambda url, profile: [vornik]),
-        Contender("bare", "bare WebKitGTK 6.0 window", lambda url, profile: [bare, url]),
+        Contender("vornik", "Vornik", lambda url, profile: [vornik], vornik),
+        Contender("before", "Vornik, before", lambda url, profile: [before], before),
+        Contender("bare", "bare WebKitGTK 6.0 window", lambda url, profile: [bare, url], bare),
         Contender("epiphany", "GNOME Web 43 (application mode)",
                   lambda url, profile: ["epiphany", "--application-mode",
-                                        f"--profile={profile}", url]),
+                                        f"--profile={profile}", url], "epiphany"),
         Contender("chromium", "Chromium --app",
                   lambda url, profile: ["chromium", *chromium_flags,
-                                        f"--user-data-dir={profile}", f"--app={url}"]),
+                                        f"--user-data-dir={profile}", f"--app={url}"],
+                  "chromium"),
     ]
 
 
@@ -145,9 +162,15 @@ def process_tree(root):
     return tree
 
 
-def tree_pss_kib(root, breakdown=None):
-    """The summed PSS of root and its descendants; breakdown, when given, gets each one's."""
-    total = 0
+def tree_memory_kib(tool, root):
+    """(in-tree PSS, plain PSS) of root and its descendants, in KiB."""
+    out = subprocess.run([tool, *map(str, process_tree(root))], check=True,
+                         capture_output=True, text=True).stdout.split()
+    return int(out[0]), int(out[1])
+
+
+def breakdown_kib(root, breakdown):
+    """Each process's plain PSS, for --breakdown."""
     for pid in process_tree(root):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as rollup:
@@ -156,10 +179,7 @@ def tree_pss_kib(root, breakdown=None):
                 name = comm.read().strip()
         except (OSError, StopIteration):
             continue
-        total += pss
-        if breakdown is not None:
-            breakdown.append((name, pss))
-    return total
+        breakdown.append((name, pss))
 
 
 def install_web_app(desktop, home, profile, argv):
@@ -183,7 +203,15 @@ class Bench:
         self.contenders = chosen
         self.page = ["start.html"]
         self.count = 0
-        run.server.routes["/"] = lambda handler, url: handler.serve_fixture("/" + self.page[0])
+        self.requested = []
+        tools = os.path.join(options.build_dir, "tests", "bench", "compare")
+        self.screen_watch = os.path.join(tools, "vornik_screen_watch")
+        self.tree_pss = os.path.join(tools, "vornik_tree_pss")
+
+        def serve(handler, url):
+            self.requested.append(time.monotonic())
+            handler.serve_fixture("/" + self.page[0])
+        run.server.routes["/"] = serve
         self.expected = hashlib.sha256(bytes(range(256)) * (DOWNLOAD_SIZE // 256)).hexdigest()
 
     def _launch(self, contender, page):
@@ -199,31 +227,48 @@ class Bench:
         if contender.key == "epiphany":
             install_web_app(self.run.desktop, home, profile, argv)
         mark = self.run.server.mark()
-        started = time.monotonic()
-        extra = dict(item.split("=", 1) for item in self.options.env)
-        program = Child(contender.key, argv, env=self.run.desktop.env(extra, home=home),
-                        log_path=os.path.join(self.run.desktop.logs,
-                                              f"{self.count}-{contender.key}.log"))
+        requests = len(self.requested)
+        # Watching from before the spawn, so that no frame goes unseen.
+        watch = subprocess.Popen([self.screen_watch, MARKER, str(LOAD_TIMEOUT)],
+                                 env=self.run.desktop.env(), stdout=subprocess.PIPE, text=True)
         try:
-            report = self.run.server.wait_report("load", LOAD_TIMEOUT,
-                                                 f"{contender.label} to load the page",
-                                                 after=mark)
-        except AssertionError:
-            program.stop()
-            raise
-        return program, home, report.time - started
+            if watch.stdout.readline().strip() != "ready":
+                raise RuntimeError("the screen watcher did not start")
+            started = time.monotonic()
+            extra = dict(item.split("=", 1) for item in self.options.env)
+            program = Child(contender.key, argv, env=self.run.desktop.env(extra, home=home),
+                            log_path=os.path.join(self.run.desktop.logs,
+                                                  f"{self.count}-{contender.key}.log"))
+            try:
+                report = self.run.server.wait_report("load", LOAD_TIMEOUT,
+                                                     f"{contender.label} to load the page",
+                                                     after=mark)
+                shown = watch.stdout.readline().strip()
+                if not shown:
+                    raise AssertionError(f"{contender.label} never showed the page's marker")
+            except AssertionError:
+                program.stop()
+                raise
+        finally:
+            watch.kill()
+            watch.wait()
+        times = {"screen": float(shown) - started, "load": report.time - started,
+                 "request": (self.requested[requests] - started
+                             if len(self.requested) > requests else None)}
+        return program, home, times
 
     def start_and_memory(self, contender):
-        program, _, seconds = self._launch(contender, "start.html")
+        program, _, times = self._launch(contender, "start.html")
         try:
             time.sleep(SETTLE)
-            breakdown = [] if self.options.breakdown else None
-            pss = tree_pss_kib(program.pid, breakdown)
-            if breakdown:
+            in_tree, plain = tree_memory_kib(self.tree_pss, program.pid)
+            if self.options.breakdown:
+                breakdown = []
+                breakdown_kib(program.pid, breakdown)
                 print(f"    {contender.label}: " + ", ".join(
                     f"{name} {kib / 1024:.0f}" for name, kib in breakdown if kib > 1024),
                     flush=True)
-            return seconds, pss / 1024
+            return dict(times, pss=plain / 1024, tree=in_tree / 1024)
         finally:
             program.stop()
 
@@ -260,7 +305,8 @@ class Bench:
 
 
 def measure(bench, runs):
-    figures = {c.key: {"start": [], "pss": [], "download": [], "errors": []}
+    figures = {c.key: {"screen": [], "load": [], "request": [], "pss": [], "tree": [],
+                       "download": [], "errors": []}
                for c in bench.contenders}
     for index in range(runs):
         # Interleaved, and in a rotating order, so that no contender always goes first.
@@ -279,8 +325,9 @@ def measure(bench, runs):
                           flush=True)
                     continue
                 if name == "start":
-                    figures[contender.key]["start"].append(value[0])
-                    figures[contender.key]["pss"].append(value[1])
+                    for metric, figure in value.items():
+                        if figure is not None:
+                            figures[contender.key][metric].append(figure)
                 else:
                     figures[contender.key]["download"].append(value)
             print(f"  run {index + 1}/{runs}: {contender.label} done", flush=True)
@@ -294,13 +341,24 @@ def median(values, form, measured=True):
 
 
 def table(bench, figures, runs):
+    download = not bench.options.no_download
     lines = [f"Medians of {runs} interleaved runs, each from a fresh profile:", "",
-             "| | start to load event | PSS after load | 50 MiB download, click to file |",
-             "|---|---:|---:|---:|"]
+             "| | page on screen | load event | PSS after load | PSS in its own tree |"
+             + (" 50 MiB download, click to file |" if download else ""),
+             "|---|---:|---:|---:|---:|" + ("---:|" if download else "")]
     for contender in bench.contenders:
         f = figures[contender.key]
-        lines.append(f"| {contender.label} | {median(f['start'], '{:.2f} s')} | "
-                     f"{median(f['pss'], '{:.0f} MiB')} | {median(f['download'], '{:.2f} s', not bench.options.no_download)} |")
+        lines.append(f"| {contender.label} | {median(f['screen'], '{:.2f} s')} | "
+                     f"{median(f['load'], '{:.2f} s')} | {median(f['pss'], '{:.0f} MiB')} | "
+                     f"{median(f['tree'], '{:.0f} MiB')} |"
+                     + (f" {median(f['download'], '{:.2f} s')} |" if download else ""))
+    lines += ["", "Timeline, medians in seconds after the spawn:", "",
+              "| | request reaches the service | load event | page on screen |",
+              "|---|---:|---:|---:|"]
+    for contender in bench.contenders:
+        f = figures[contender.key]
+        lines.append(f"| {contender.label} | {median(f['request'], '{:.3f}')} | "
+                     f"{median(f['load'], '{:.3f}')} | {median(f['screen'], '{:.3f}')} |")
     lines.append("")
 
     def ratio(key, other, metric):
@@ -309,12 +367,13 @@ def table(bench, figures, runs):
             return None
         return statistics.median(a) / statistics.median(b)
     for text, key, other, metric in (
-            ("start, Vornik / bare engine (goal <= 1.05)", "vornik", "bare", "start"),
-            ("start, Vornik / Chromium (goal < 1)", "vornik", "chromium", "start"),
-            ("PSS, Vornik / GNOME Web (goal <= 1)", "vornik", "epiphany", "pss"),
-            ("PSS, Vornik / Chromium (goal <= 0.9)", "vornik", "chromium", "pss"),
-            ("download, Vornik / Chromium", "vornik", "chromium", "download"),
-            ("download, Vornik / bare engine", "vornik", "bare", "download")):
+            ("page on screen, Vornik / Chromium (goal <= 1.0)", "vornik", "chromium", "screen"),
+            ("load event, Vornik / Chromium (goal <= 1.05)", "vornik", "chromium", "load"),
+            ("PSS in its own tree, Vornik / Chromium (goal <= 0.65)", "vornik", "chromium",
+             "tree"),
+            ("plain PSS, Vornik / Chromium", "vornik", "chromium", "pss"),
+            ("page on screen, Vornik / before", "vornik", "before", "screen"),
+            ("download, Vornik / Chromium", "vornik", "chromium", "download")):
         value = ratio(key, other, metric)
         if value is not None:
             lines.append(f"- {text}: {value:.2f}")
@@ -332,8 +391,15 @@ def inside(options, keep):
                 "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
                 " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
                 cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
-            chosen = [c for c in contenders(options, spki)
-                      if not options.only or c.key in options.only]
+            chosen = []
+            for contender in contenders(options, spki):
+                wanted = (contender.key in options.only if options.only
+                          else contender.key != "before" or options.before_build_dir)
+                if wanted and contender.found():
+                    chosen.append(contender)
+                elif wanted:
+                    print(f"Skipping {contender.label}: {contender.program} not found",
+                          flush=True)
             bench = Bench(run, options, chosen)
             figures = measure(bench, options.runs)
             print()
@@ -360,6 +426,10 @@ def main():
         argv += ["--primary-host", cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
     argv += ["--build-dir", options.build_dir]
     keep = [HERE, E2E, options.build_dir]
+    if options.before_build_dir:
+        options.before_build_dir = os.path.abspath(options.before_build_dir)
+        argv += ["--before-build-dir", options.before_build_dir]
+        keep.append(options.before_build_dir)
     if options.keep_logs:
         os.makedirs(options.keep_logs, exist_ok=True)
         keep.append(options.keep_logs)

@@ -78,6 +78,11 @@ class Desktop:
         """The URLs handed to one kind of default handler so far, in order."""
         return _lines(self.handler_logs[kind])
 
+    def handler_environment(self, kind):
+        """The environment the last program handed a URL of this kind got, as a dict."""
+        return dict(line.split("=", 1) for line in _lines(self.handler_logs[kind] + ".env")
+                    if "=" in line)
+
     def revealed(self):
         """(method, URI) pairs the file manager was asked to show, in order."""
         return [tuple(line.split("\t", 1)) for line in _lines(self.reveal_log)]
@@ -95,7 +100,8 @@ class Desktop:
                            os.path.join(self.system_data, entry))
         self._recorder = os.path.join(self.base, "handlers", "record.sh")
         with open(self._recorder, "w") as script:
-            script.write('#!/bin/sh\nprintf "%s\\n" "$2" >> "$1"\n')
+            # The environment of the last call beside the log: what a launched program inherits.
+            script.write('#!/bin/sh\nprintf "%s\\n" "$2" >> "$1"\nenv > "$1.env"\n')
         os.chmod(self._recorder, 0o755)
         self.make_home(self.home)
 

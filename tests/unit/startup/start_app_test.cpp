@@ -43,11 +43,14 @@ class FakeAssembly : public shell::Assembly {
         : assembly_(assembly), services_(context) {
       services_.create_window_error = assembly.window_error;
     }
-    Result<int, std::string> run() override {
+    Result<int, shell::RunError> run() override {
       assembly_.steps.push_back("run");
+      if (assembly_.run_error) {
+        return fail(shell::RunError{shell::RunError::Stage::kShell, *assembly_.run_error});
+      }
       auto result = assembly_.setup(services_.handle());
       if (!result) {
-        return fail(result.error());
+        return fail(shell::RunError{shell::RunError::Stage::kSetup, result.error()});
       }
       assembly_.windows_made = services_.created.size();
       return 0;
@@ -60,6 +63,7 @@ class FakeAssembly : public shell::Assembly {
   shell::CommandHandler command_handler;
   shell::SetupStep setup;
   std::optional<std::string> build_error;
+  std::optional<std::string> run_error;
   std::optional<std::string> window_error;
   std::size_t windows_made = 0;
 };
@@ -80,6 +84,15 @@ TEST(StartApp, FailedShellBuildStopsWithItsTextAnd101) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "error while running Vornik: a service failed to initialise\n");
   EXPECT_THAT(assembly.steps, ::testing::Not(::testing::Contains("run")));
+}
+
+TEST(StartApp, ShellFailingWhenItStartsStopsWithTheShellTextAnd101) {
+  FakeAssembly assembly;
+  assembly.run_error = "the session bus refused the name";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(start_app(assembly), 101);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "error while running Vornik: the session bus refused the name\n");
 }
 
 TEST(StartApp, FailedSetupStopsWithItsText) {

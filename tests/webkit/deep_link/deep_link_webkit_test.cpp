@@ -103,7 +103,7 @@ enum class Page { WithDevice, WithoutDevice, DeviceWithoutMethod };
 class DeepLinkInPage : public ::testing::Test {
  protected:
   DeepLinkInPage()
-      : context_{AppConfiguration::compiled_in(), vornik::package_info(), {}, nullptr, {}} {}
+      : context_{AppConfiguration::compiled_in(), vornik::package_info(), {}, nullptr} {}
 
   void SetUp() override {
     window_ = gtk_window_new();

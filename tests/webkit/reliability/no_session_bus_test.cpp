@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "shell/gtk/start_environment.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   // Set before anything connects: the process-wide bus connection is made once, on first use.
   setenv("DBUS_SESSION_BUS_ADDRESS", vornik::kNowhere, 1);
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  vornik::shell::gtk::prepare_start_environment();
   gtk_init();
   return RUN_ALL_TESTS();
 }
