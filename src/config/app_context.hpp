@@ -5,7 +5,7 @@
 
 #include "config/access_table.hpp"
 #include "config/app_configuration.hpp"
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 #include "util/result.hpp"
 
 namespace vornik {

@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "commands/home_folder.hpp"
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 #include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/spell_checking.hpp"
+#include "shell/posix/home_folder.hpp"
 
 namespace vornik::shell::gtk {
 
