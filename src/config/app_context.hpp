@@ -1,7 +1,7 @@
 #pragma once
 
-// Everything the shell is built with: the configuration with its access table, the package
-// metadata and the embedded resources.
+// Everything the shell is built with: the configuration with its access table and the embedded
+// resources.
 
 #include "config/access_table.hpp"
 #include "config/app_configuration.hpp"
@@ -12,7 +12,6 @@ namespace vornik {
 
 struct AppContext {
   AppConfiguration config;
-  PackageInfo package;
   AccessTable access;
   const AssetStore* assets = nullptr;
   IconRecord icon;

@@ -112,7 +112,7 @@ void GtkShell::on_activate(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   // A plain second start brings the running window forward.
   for (auto& [label, window] : shell->windows_) {
-    (void)window->show();
+    window->show();
   }
 }
 
