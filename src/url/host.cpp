@@ -4,6 +4,7 @@
 
 #include "url/ip_address.hpp"
 #include "url/percent_encode.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik::url::detail {
 namespace {

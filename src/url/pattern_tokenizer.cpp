@@ -4,6 +4,7 @@
 
 #include "url/pattern_parts.hpp"
 #include "url/percent_encode.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik::url::detail {
 namespace {
@@ -195,29 +196,15 @@ bool is_valid_name_code_point(char32_t c, bool first) {
 }
 
 std::optional<std::u32string> to_code_points(std::string_view utf8) {
-  if (!is_valid_utf8(utf8))
-    return std::nullopt;
   std::u32string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = 1;
-    char32_t c = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
+    const Utf8Unit unit = read_utf8_unit(utf8, i);
+    if (!unit.well_formed) {
+      return std::nullopt;
     }
-    for (std::size_t k = 1; k < length; ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    out.push_back(c);
-    i += length;
+    out.push_back(unit.code_point);
+    i += unit.length;
   }
   return out;
 }
@@ -226,21 +213,7 @@ std::string to_utf8(const std::u32string& code_points) {
   std::string out;
   out.reserve(code_points.size());
   for (char32_t c : code_points) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    append_utf8(out, c);
   }
   return out;
 }
