@@ -62,6 +62,7 @@ class BasicParser {
   void special_authority_ignore_slashes_state(int c);
   StateOutcome authority_state(int c);
   StateOutcome host_state(int c);
+  StateOutcome take_host_from_buffer(ParserState next);
   StateOutcome port_state(int c);
   void file_state(int c);
   void file_slash_state(int c);

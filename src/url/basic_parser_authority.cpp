@@ -58,6 +58,20 @@ StateOutcome BasicParser::authority_state(int c) {
   return StateOutcome::kGoOn;
 }
 
+// https://url.spec.whatwg.org/#host-state, steps 2.3-2.5 and 3.3-3.5:
+// 1. Let host be the result of host parsing buffer with url is not special.
+// 2. If host is failure, then return failure.
+// 3. Set url's host to host, buffer to the empty string, and state to `next`.
+StateOutcome BasicParser::take_host_from_buffer(ParserState next) {
+  auto host = parse_host(buffer_, special_ ? HostKind::kSpecial : HostKind::kOpaque);
+  if (!host)
+    return StateOutcome::kFailure;
+  url_.host = std::move(host);
+  buffer_.clear();
+  state_ = next;
+  return StateOutcome::kGoOn;
+}
+
 // https://url.spec.whatwg.org/#host-state
 StateOutcome BasicParser::host_state(int c) {
   // 2. Otherwise, if c is U+003A (:) and insideBrackets is false, then:
@@ -65,16 +79,9 @@ StateOutcome BasicParser::host_state(int c) {
     // 1. If buffer is the empty string, return failure.
     if (buffer_.empty())
       return StateOutcome::kFailure;
-    // 3. Let host be the result of host parsing buffer with url is not special.
-    auto host = parse_host(buffer_, special_ ? HostKind::kSpecial : HostKind::kOpaque);
-    // 4. If host is failure, then return failure.
-    if (!host)
-      return StateOutcome::kFailure;
-    // 5. Set url's host to host, buffer to the empty string, and state to port state.
-    url_.host = std::move(host);
-    buffer_.clear();
-    state_ = ParserState::kPort;
-    return StateOutcome::kGoOn;
+    // 3-5. Host parse buffer; set url's host to host, buffer to the empty string, and state to
+    //      port state.
+    return take_host_from_buffer(ParserState::kPort);
   }
   // 3. Otherwise, if c is the EOF code point, U+002F (/), U+003F (?), or U+0023 (#), or url is
   //    special and c is U+005C (\), then decrease pointer by 1, and then:
@@ -83,16 +90,9 @@ StateOutcome BasicParser::host_state(int c) {
     // 1. If url is special and buffer is the empty string, return failure.
     if (special_ && buffer_.empty())
       return StateOutcome::kFailure;
-    // 3. Let host be the result of host parsing buffer with url is not special.
-    auto host = parse_host(buffer_, special_ ? HostKind::kSpecial : HostKind::kOpaque);
-    // 4. If host is failure, then return failure.
-    if (!host)
-      return StateOutcome::kFailure;
-    // 5. Set url's host to host, buffer to the empty string, and state to path start state.
-    url_.host = std::move(host);
-    buffer_.clear();
-    state_ = ParserState::kPathStart;
-    return StateOutcome::kGoOn;
+    // 3-5. Host parse buffer; set url's host to host, buffer to the empty string, and state to
+    //      path start state.
+    return take_host_from_buffer(ParserState::kPathStart);
   }
   // 4. Otherwise:
   //    1. If c is U+005B ([), then set insideBrackets to true.

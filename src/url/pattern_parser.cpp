@@ -13,16 +13,20 @@ bool is_ascii_digit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
 
-// https://urlpattern.spec.whatwg.org/#escape-a-regexp-string
-std::u32string escape_regexp_string(const std::u32string& input) {
-  static constexpr std::u32string_view kSpecial = U".+*?^${}()[]|/\\";
+// `input` with a U+005C (\\) before each of `special`.
+std::u32string escape_with_backslash(const std::u32string& input, std::u32string_view special) {
   std::u32string out;
   for (char32_t c : input) {
-    if (kSpecial.find(c) != std::u32string_view::npos)
+    if (special.find(c) != std::u32string_view::npos)
       out.push_back(U'\\');
     out.push_back(c);
   }
   return out;
+}
+
+// https://urlpattern.spec.whatwg.org/#escape-a-regexp-string
+std::u32string escape_regexp_string(const std::u32string& input) {
+  return escape_with_backslash(input, U".+*?^${}()[]|/\\");
 }
 
 class PatternParser {
@@ -311,14 +315,7 @@ std::optional<std::vector<Part>> parse_pattern_string(const std::u32string& inpu
 
 // https://urlpattern.spec.whatwg.org/#escape-a-pattern-string
 std::u32string escape_pattern_string(const std::u32string& input) {
-  static constexpr std::u32string_view kSpecial = U"+*?:{}()\\";
-  std::u32string out;
-  for (char32_t c : input) {
-    if (kSpecial.find(c) != std::u32string_view::npos)
-      out.push_back(U'\\');
-    out.push_back(c);
-  }
-  return out;
+  return escape_with_backslash(input, U"+*?:{}()\\");
 }
 
 // https://urlpattern.spec.whatwg.org/#generate-a-pattern-string

@@ -88,7 +88,4 @@ inline int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-// Percent-decoding of a byte sequence: "%" followed by two hex digits becomes that byte.
-std::string decode_percent_bytes(std::string_view input);
-
 }  // namespace vornik::url::detail

@@ -1,24 +1,11 @@
 #include "url/urlencoded.hpp"
 
+#include "url/percent_encode.hpp"
 #include "util/utf8.hpp"
 
 namespace vornik::url {
 
 namespace {
-
-bool is_ascii_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return c - 'a' + 10;
-}
 
 std::string decode_component(std::string_view bytes) {
   std::string replaced(bytes);
@@ -44,15 +31,16 @@ std::string percent_decode(std::string_view input) {
     // 2.2. Otherwise, if byte is 0x25 (%) and the next two bytes after byte in input are not in
     //      the ranges 0x30 (0) to 0x39 (9), 0x41 (A) to 0x46 (F), and 0x61 (a) to 0x66 (f), all
     //      inclusive, append byte to output.
-    if (byte != '%' || i + 2 >= input.size() || !is_ascii_hex_digit(input[i + 1]) ||
-        !is_ascii_hex_digit(input[i + 2])) {
+    if (byte != '%' || i + 2 >= input.size() || !detail::is_hex_digit(input[i + 1]) ||
+        !detail::is_hex_digit(input[i + 2])) {
       output.push_back(byte);
       continue;
     }
     // 2.3. Otherwise: let bytePoint be the two bytes after byte in input, decoded, and then
     //      interpreted as hexadecimal number; append a byte whose value is bytePoint to output;
     //      skip the next two bytes in input.
-    output.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+    output.push_back(
+        static_cast<char>(detail::hex_value(input[i + 1]) * 16 + detail::hex_value(input[i + 2])));
     i += 2;
   }
   // 3. Return output.
