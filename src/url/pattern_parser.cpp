@@ -13,7 +13,7 @@ bool is_ascii_digit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
 
-// `input` with a U+005C (\\) before each of `special`.
+// `input` with a U+005C (\) before each of `special`.
 std::u32string escape_with_backslash(const std::u32string& input, std::u32string_view special) {
   std::u32string out;
   for (char32_t c : input) {
