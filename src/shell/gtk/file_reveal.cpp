@@ -13,8 +13,10 @@ constexpr int call_timeout_ms = 60 * 1000;
 
 void on_show_items_done(GObject* source, GAsyncResult* result, gpointer /*data*/) {
   g_autoptr(GError) error = nullptr;
+  // Nothing in the answer is of use; it is taken only to be freed.
   g_autoptr(GVariant) reply =
       g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  (void)reply;
 }
 
 void on_bus_ready(GObject* /*source*/, GAsyncResult* result, gpointer data) {
