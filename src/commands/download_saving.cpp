@@ -12,7 +12,7 @@
 #include "commands/download_writing.hpp"
 #include "commands/file_names.hpp"
 #include "commands/os_error.hpp"
-#include "commands/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik {
 namespace {

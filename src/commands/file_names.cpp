@@ -1,7 +1,7 @@
 #include "commands/file_names.hpp"
 
 #include "commands/download_saving.hpp"
-#include "commands/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik {
 namespace {

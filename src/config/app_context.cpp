@@ -9,7 +9,7 @@ Result<AppContext, std::string> build_app_context(const AppConfiguration& config
   if (!access) {
     return fail(std::move(access).error());
   }
-  return AppContext{config, package_info(), std::move(access).value(), &embedded_assets()};
+  return AppContext{config, std::move(access).value(), &embedded_assets()};
 }
 
 }  // namespace vornik

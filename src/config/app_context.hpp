@@ -1,18 +1,17 @@
 #pragma once
 
-// Everything the shell is built with: the configuration with its access table, the package
-// metadata and the embedded resources.
+// Everything the shell is built with: the configuration with its access table and the embedded
+// resources.
 
 #include "config/access_table.hpp"
 #include "config/app_configuration.hpp"
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 #include "util/result.hpp"
 
 namespace vornik {
 
 struct AppContext {
   AppConfiguration config;
-  PackageInfo package;
   AccessTable access;
   const AssetStore* assets = nullptr;
 };

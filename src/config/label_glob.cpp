@@ -2,20 +2,14 @@
 
 #include <cstddef>
 
+#include "util/utf8.hpp"
+
 namespace vornik {
 namespace {
 
-bool is_continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The index just past the character that starts at `at`.
 std::size_t next_character(std::string_view text, std::size_t at) {
-  ++at;
-  while (at < text.size() && is_continuation(text[at])) {
-    ++at;
-  }
-  return at;
+  return at + read_utf8_unit(text, at).length;
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ void handle_deep_link_urls(const std::vector<std::string>& urls, const shell::Ap
       continue;
     }
     // Each step is tried whatever became of the one before.
-    (void)window->restore();
-    (void)window->show();
-    (void)window->focus();
+    window->restore();
+    window->show();
+    window->focus();
     window->evaluate_script(build_return_script(*outcome, config));
   }
 }

@@ -4,6 +4,7 @@
 
 #include "deep_link/return_link_texts.hpp"
 #include "url/urlencoded.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik {
 
@@ -22,9 +23,8 @@ bool is_return_link(const url::Url& url, const std::vector<std::string>& schemes
 
 std::string_view first_scalar_values(std::string_view utf8, std::size_t limit) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const bool continuation = (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
-    if (!continuation && count++ == limit) {
+  for (std::size_t i = 0; i < utf8.size(); i += read_utf8_unit(utf8, i).length) {
+    if (count++ == limit) {
       return utf8.substr(0, i);
     }
   }

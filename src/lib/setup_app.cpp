@@ -42,7 +42,7 @@ Status<std::string> setup_app(shell::AppHandle app) {
 
   // 7. Focus it; a missing window or a failed focus changes nothing.
   if (shell::WebWindow* window = app.services().window(kMainWindowLabel)) {
-    (void)window->focus();
+    window->focus();
   }
 
   // 8. Listen for return links for the rest of the run.

@@ -1,6 +1,6 @@
-#include "config/embedded_resources.hpp"
 #include "resources/brotli.hpp"
 #include "resources/embedded_data.hpp"
+#include "resources/embedded_resources.hpp"
 
 namespace vornik {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 
 namespace vornik {
 

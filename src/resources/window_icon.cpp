@@ -1,4 +1,4 @@
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 #include "resources/icon_drawing.hpp"
 
 namespace vornik {

@@ -62,6 +62,9 @@ using NavigationHook = std::function<NavigationAnswer(const url::Url&, const Nav
 using NewWindowHook =
     std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures, const NavigationOrigin&)>;
 
+// The GTK shell applies every row but four, for which GTK 4 has no per-window switch:
+// `minimizable` and `maximizable` (the title bar shows what the desktop's button layout says),
+// `always_on_top` and `transparent`. Their defaults below are what a GTK window is.
 struct WindowSettings {
   std::string label{};
   url::Url url{};
@@ -90,9 +93,11 @@ class WebWindow {
  public:
   virtual ~WebWindow() = default;
   virtual const std::string& label() const = 0;
-  virtual Status<std::string> restore() = 0;
-  virtual Status<std::string> show() = 0;
-  virtual Status<std::string> focus() = 0;
+  // Each step does nothing when it cannot be taken (the window is gone; focus: the window is
+  // hidden or minimised). No caller has a use for knowing.
+  virtual void restore() = 0;
+  virtual void show() = 0;
+  virtual void focus() = 0;
   // Starts the script in the web view; the result and any error are dropped.
   virtual void evaluate_script(std::string script) = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "url/ip_address.hpp"
 #include "url/percent_encode.hpp"
+#include "url/urlencoded.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik::url::detail {
 namespace {
@@ -174,7 +176,7 @@ std::optional<std::string> parse_host(std::string_view input, HostKind kind) {
   // 4. Let domain be the result of running UTF-8 decode without BOM on the percent-decoding of
   //    input.
   // NOTE: an ill-formed sequence would decode to U+FFFD, which domain to ASCII always refuses.
-  const std::string domain = decode_percent_bytes(input);
+  const std::string domain = percent_decode(input);
   if (!is_valid_utf8(domain))
     return std::nullopt;
   // 5-6. Let asciiDomain be the result of running domain to ASCII with domain and false.

@@ -1,6 +1,7 @@
 #include "url/parser_steps.hpp"
 
 #include "url/percent_encode.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik::url::detail {
 namespace {
@@ -98,7 +99,7 @@ std::string_view preprocess(std::string_view input, std::string& storage) {
       storage.push_back(c);
   }
   if (!valid)
-    storage = replace_invalid_utf8(storage);
+    storage = to_utf8_lossy(storage);
   return storage;
 }
 

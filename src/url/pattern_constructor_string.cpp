@@ -50,9 +50,11 @@ class ConstructorStringParser {
         return nullptr;
     }
   }
+  // https://urlpattern.spec.whatwg.org/#get-a-safe-token
   const Token& token_at(std::size_t index) const {
     return index < tokens_.size() ? tokens_[index] : tokens_.back();
   }
+  // https://urlpattern.spec.whatwg.org/#is-a-non-special-pattern-char
   bool is_non_special_pattern_char(std::size_t index, char32_t value) const {
     const Token& token = token_at(index);
     if (token.value.size() != 1 || token.value[0] != value)
@@ -60,6 +62,7 @@ class ConstructorStringParser {
     return token.type == TokenType::kChar || token.type == TokenType::kEscapedChar ||
            token.type == TokenType::kInvalidChar;
   }
+  // https://urlpattern.spec.whatwg.org/#is-a-search-prefix
   bool is_search_prefix() const {
     if (is_non_special_pattern_char(token_index_, U'?'))
       return true;
@@ -71,16 +74,20 @@ class ConstructorStringParser {
     return !(previous == TokenType::kName || previous == TokenType::kRegexp ||
              previous == TokenType::kClose || previous == TokenType::kAsterisk);
   }
+  // The "is a ... prefix / separator / ..." tests of the standard that name one code point.
   bool is_char(char32_t c) const { return is_non_special_pattern_char(token_index_, c); }
+  // https://urlpattern.spec.whatwg.org/#make-a-component-string
   std::string make_component_string() const {
     const std::size_t start = token_at(component_start_).index;
     const std::size_t end = token_at(token_index_).index;
     return to_utf8(input_.substr(start, end - start));
   }
+  // https://urlpattern.spec.whatwg.org/#rewind
   void rewind() {
     token_index_ = component_start_;
     token_increment_ = 0;
   }
+  // https://urlpattern.spec.whatwg.org/#rewind-and-set-state
   void rewind_and_set_state(State state) {
     rewind();
     state_ = state;
@@ -100,6 +107,7 @@ class ConstructorStringParser {
   State state_ = State::kInit;
 };
 
+// https://urlpattern.spec.whatwg.org/#change-state
 void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
   if (std::optional<std::string>* component = field(state_))
     *component = make_component_string();
@@ -126,6 +134,7 @@ void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
   token_increment_ = 0;
 }
 
+// https://urlpattern.spec.whatwg.org/#compute-protocol-matches-a-special-scheme-flag
 Status<std::string> ConstructorStringParser::compute_protocol_matches_special_scheme() {
   const std::string protocol = make_component_string();
   auto compiled = compile_component("protocol", protocol, canonicalize_protocol, default_options());
@@ -135,9 +144,13 @@ Status<std::string> ConstructorStringParser::compute_protocol_matches_special_sc
   return Ok{};
 }
 
+// https://urlpattern.spec.whatwg.org/#parse-a-constructor-string: the loop over the tokens,
+// one case a parser state.
 Result<UrlPatternInit, std::string> ConstructorStringParser::run() {
   while (token_index_ < tokens_.size()) {
     token_increment_ = 1;
+    // At the end: an input without a protocol is a pathname, a search or a hash; an authority
+    // that never reached a "@" is a hostname.
     if (tokens_[token_index_].type == TokenType::kEnd) {
       if (state_ == State::kInit) {
         rewind();
@@ -159,6 +172,7 @@ Result<UrlPatternInit, std::string> ConstructorStringParser::run() {
       change_state(State::kDone, 0);
       break;
     }
+    // Inside a group ("{" ... "}") nothing changes the state.
     if (group_depth_ > 0) {
       if (tokens_[token_index_].type == TokenType::kClose) {
         --group_depth_;
@@ -254,6 +268,8 @@ Result<UrlPatternInit, std::string> ConstructorStringParser::run() {
     }
     token_index_ += token_increment_;
   }
+  // If parser's result contains "hostname" and not "port", then set parser's result["port"] to
+  // the empty string.
   if (result_.hostname && !result_.port)
     result_.port = "";
   return std::move(result_);

@@ -88,13 +88,4 @@ inline int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-// Percent-decoding of a byte sequence: "%" followed by two hex digits becomes that byte.
-std::string decode_percent_bytes(std::string_view input);
-
-// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
-
-// `bytes` with each maximal ill-formed UTF-8 subpart replaced by U+FFFD.
-std::string replace_invalid_utf8(std::string_view bytes);
-
 }  // namespace vornik::url::detail

@@ -15,16 +15,20 @@ constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp",   "file", "h
 
 }  // namespace
 
+// https://urlpattern.spec.whatwg.org/#default-options
 PatternOptions default_options() {
   return {};
 }
+// https://urlpattern.spec.whatwg.org/#hostname-options
 PatternOptions hostname_options() {
   return {U".", U""};
 }
+// https://urlpattern.spec.whatwg.org/#pathname-options
 PatternOptions pathname_options() {
   return {U"/", U"/"};
 }
 
+// https://urlpattern.spec.whatwg.org/#compile-a-component
 Result<CompiledComponent, std::string> compile_component(std::string_view component,
                                                          std::string_view value,
                                                          const Canonicalizer& canonicalize,
@@ -68,6 +72,7 @@ Result<CompiledComponent, std::string> compile_component(std::string_view compon
   return compiled;
 }
 
+// https://urlpattern.spec.whatwg.org/#protocol-component-matches-a-special-scheme
 bool matches_a_special_scheme(const CompiledComponent& protocol) {
   for (std::string_view scheme : kSpecialSchemes) {
     if (protocol.matches(scheme))
@@ -91,6 +96,7 @@ std::string escape_for_pattern(std::string_view text) {
   return detail::to_utf8(detail::escape_pattern_string(*code_points));
 }
 
+// https://urlpattern.spec.whatwg.org/#process-a-base-url-string
 std::string process_base_url_string(std::string_view input, InitType type) {
   return type == InitType::kPattern ? escape_for_pattern(input) : std::string(input);
 }

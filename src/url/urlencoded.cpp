@@ -1,44 +1,11 @@
 #include "url/urlencoded.hpp"
 
-#include <cstdint>
+#include "url/percent_encode.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik::url {
 
 namespace {
-
-constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-bool is_ascii_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return c - 'a' + 10;
-}
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
 
 std::string decode_component(std::string_view bytes) {
   std::string replaced(bytes);
@@ -64,15 +31,16 @@ std::string percent_decode(std::string_view input) {
     // 2.2. Otherwise, if byte is 0x25 (%) and the next two bytes after byte in input are not in
     //      the ranges 0x30 (0) to 0x39 (9), 0x41 (A) to 0x46 (F), and 0x61 (a) to 0x66 (f), all
     //      inclusive, append byte to output.
-    if (byte != '%' || i + 2 >= input.size() || !is_ascii_hex_digit(input[i + 1]) ||
-        !is_ascii_hex_digit(input[i + 2])) {
+    if (byte != '%' || i + 2 >= input.size() || !detail::is_hex_digit(input[i + 1]) ||
+        !detail::is_hex_digit(input[i + 2])) {
       output.push_back(byte);
       continue;
     }
     // 2.3. Otherwise: let bytePoint be the two bytes after byte in input, decoded, and then
     //      interpreted as hexadecimal number; append a byte whose value is bytePoint to output;
     //      skip the next two bytes in input.
-    output.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+    output.push_back(
+        static_cast<char>(detail::hex_value(input[i + 1]) * 16 + detail::hex_value(input[i + 2])));
     i += 2;
   }
   // 3. Return output.
@@ -81,75 +49,10 @@ std::string percent_decode(std::string_view input) {
 
 // https://encoding.spec.whatwg.org/#utf-8-decode-without-bom with the UTF-8 decoder of
 // https://encoding.spec.whatwg.org/#utf-8-decoder in replacement error mode.
+// NOTE: The decoder emits one U+FFFD for each maximal subpart of an ill-formed sequence, which
+// is the rule the shared decoder follows.
 std::string utf8_decode_with_replacement(std::string_view bytes) {
-  std::string output;
-  output.reserve(bytes.size());
-  std::uint32_t code_point = 0;
-  int bytes_seen = 0;
-  int bytes_needed = 0;
-  std::uint8_t lower_boundary = 0x80;
-  std::uint8_t upper_boundary = 0xBF;
-
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (bytes_needed == 0) {
-      ++i;
-      if (byte <= 0x7F) {
-        output.push_back(static_cast<char>(byte));
-      } else if (byte >= 0xC2 && byte <= 0xDF) {
-        bytes_needed = 1;
-        code_point = byte & 0x1F;
-      } else if (byte >= 0xE0 && byte <= 0xEF) {
-        if (byte == 0xE0) {
-          lower_boundary = 0xA0;
-        }
-        if (byte == 0xED) {
-          upper_boundary = 0x9F;
-        }
-        bytes_needed = 2;
-        code_point = byte & 0x0F;
-      } else if (byte >= 0xF0 && byte <= 0xF4) {
-        if (byte == 0xF0) {
-          lower_boundary = 0x90;
-        }
-        if (byte == 0xF4) {
-          upper_boundary = 0x8F;
-        }
-        bytes_needed = 3;
-        code_point = byte & 0x07;
-      } else {
-        output += kReplacementCharacter;
-      }
-      continue;
-    }
-    if (byte < lower_boundary || byte > upper_boundary) {
-      // The sequence so far is a maximal subpart: one replacement for it, and the byte is
-      // looked at again as the possible start of the next sequence (not consumed).
-      code_point = 0;
-      bytes_needed = 0;
-      bytes_seen = 0;
-      lower_boundary = 0x80;
-      upper_boundary = 0xBF;
-      output += kReplacementCharacter;
-      continue;
-    }
-    ++i;
-    lower_boundary = 0x80;
-    upper_boundary = 0xBF;
-    code_point = (code_point << 6) | (byte & 0x3F);
-    ++bytes_seen;
-    if (bytes_seen == bytes_needed) {
-      append_utf8(output, code_point);
-      code_point = 0;
-      bytes_needed = 0;
-      bytes_seen = 0;
-    }
-  }
-  // End of stream inside a sequence: one replacement for the unfinished part.
-  if (bytes_needed != 0) {
-    output += kReplacementCharacter;
-  }
-  return output;
+  return to_utf8_lossy(bytes);
 }
 
 // https://url.spec.whatwg.org/#concept-urlencoded-parser

@@ -18,18 +18,9 @@ class FakeWindow : public shell::WebWindow {
  public:
   explicit FakeWindow(std::string label) : label_(std::move(label)) {}
   const std::string& label() const override { return label_; }
-  Status<std::string> restore() override {
-    calls.push_back("restore");
-    return fail_restore ? Status<std::string>(fail(std::string("restore failed"))) : Ok{};
-  }
-  Status<std::string> show() override {
-    calls.push_back("show");
-    return fail_show ? Status<std::string>(fail(std::string("show failed"))) : Ok{};
-  }
-  Status<std::string> focus() override {
-    calls.push_back("focus");
-    return fail_focus ? Status<std::string>(fail(std::string("focus failed"))) : Ok{};
-  }
+  void restore() override { calls.push_back("restore"); }
+  void show() override { calls.push_back("show"); }
+  void focus() override { calls.push_back("focus"); }
   void evaluate_script(std::string script) override {
     calls.push_back("evaluate");
     scripts.push_back(std::move(script));
@@ -37,6 +28,8 @@ class FakeWindow : public shell::WebWindow {
 
   std::vector<std::string> calls;
   std::vector<std::string> scripts;
+  // Steps the window cannot take (a real one does nothing then, and its caller cannot tell);
+  // what is asked of the window is recorded either way.
   bool fail_restore = false;
   bool fail_show = false;
   bool fail_focus = false;

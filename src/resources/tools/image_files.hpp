@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 #include "util/result.hpp"
 
 namespace vornik::image_files {

@@ -12,21 +12,18 @@ constexpr const char* file_manager_interface = "org.freedesktop.FileManager1";
 constexpr int call_timeout_ms = 60 * 1000;
 
 void on_show_items_done(GObject* source, GAsyncResult* result, gpointer /*data*/) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply != nullptr) {
-    g_variant_unref(reply);
-  }
-  g_clear_error(&error);
+  g_autoptr(GError) error = nullptr;
+  // Nothing in the answer is of use; it is taken only to be freed.
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  (void)reply;
 }
 
 void on_bus_ready(GObject* /*source*/, GAsyncResult* result, gpointer data) {
-  gchar* uri = static_cast<gchar*>(data);
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &error);
+  g_autofree gchar* uri = static_cast<gchar*>(data);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
   if (bus == nullptr) {
-    g_clear_error(&error);
-    g_free(uri);
     return;
   }
   const gchar* uris[] = {uri, nullptr};
@@ -35,19 +32,17 @@ void on_bus_ready(GObject* /*source*/, GAsyncResult* result, gpointer data) {
                          "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
                          G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_show_items_done,
                          nullptr);
-  g_free(uri);
-  g_object_unref(bus);
 }
 
 }  // namespace
 
 void reveal_in_file_manager(const std::string& canonical_path) {
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   gchar* uri = g_filename_to_uri(canonical_path.c_str(), nullptr, &error);
   if (uri == nullptr) {
-    g_clear_error(&error);
     return;
   }
+  // The callback takes the text over.
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus_ready, uri);
 }
 

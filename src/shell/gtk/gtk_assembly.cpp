@@ -15,7 +15,6 @@ class GtkAssembly final : public Assembly {
     parts_.process_arguments = std::move(arguments);
   }
   void register_url_opener(UrlOpenerOptions options) override {
-    parts_.url_opener = true;
     parts_.opener_link_listener = options.link_click_listener;
   }
   void register_url_scheme_service() override { parts_.url_scheme_service = true; }

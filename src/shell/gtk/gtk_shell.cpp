@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "commands/home_folder.hpp"
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 #include "shell/gtk/memory_release.hpp"
 #include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/spell_checking.hpp"
+#include "shell/posix/home_folder.hpp"
 
 namespace vornik::shell::gtk {
 
@@ -153,7 +153,7 @@ void GtkShell::on_activate(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   // A plain second start brings the running window forward.
   for (auto& [label, window] : shell->windows_) {
-    (void)window->show();
+    window->show();
   }
 }
 

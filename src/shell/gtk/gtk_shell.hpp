@@ -37,7 +37,6 @@ class GtkUrlSchemeService final : public UrlSchemeService {
 };
 
 struct ShellParts {
-  bool url_opener = false;
   bool opener_link_listener = false;
   bool url_scheme_service = false;
   CommandHandler command_handler;

@@ -194,39 +194,36 @@ void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
   }
 }
 
-Status<std::string> GtkWebWindow::restore() {
+void GtkWebWindow::restore() {
   if (!alive()) {
-    return fail(std::string("the window is gone"));
+    return;
   }
   gtk_window_unminimize(window_);
-  return Ok{};
 }
 
-Status<std::string> GtkWebWindow::show() {
+void GtkWebWindow::show() {
   if (!alive()) {
-    return fail(std::string("the window is gone"));
+    return;
   }
   gtk_window_present(window_);
-  return Ok{};
 }
 
-Status<std::string> GtkWebWindow::focus() {
+void GtkWebWindow::focus() {
   if (!alive()) {
-    return fail(std::string("the window is gone"));
+    return;
   }
   // Focus only brings forward a window that can be seen.
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
-    return Ok{};
+    return;
   }
   if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_))) {
     if (GDK_IS_TOPLEVEL(surface) &&
         (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0) {
-      return Ok{};
+      return;
     }
   }
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
-  return Ok{};
 }
 
 void GtkWebWindow::evaluate_script(std::string script) {

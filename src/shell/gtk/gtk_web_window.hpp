@@ -40,9 +40,9 @@ class GtkWebWindow final : public WebWindow {
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
 
   const std::string& label() const override { return settings_.label; }
-  Status<std::string> restore() override;
-  Status<std::string> show() override;
-  Status<std::string> focus() override;
+  void restore() override;
+  void show() override;
+  void focus() override;
   void evaluate_script(std::string script) override;
 
   // A window made before the application claimed its name joins it afterwards.

@@ -2,7 +2,7 @@
 
 #include <webkit/webkit.h>
 
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 
 namespace vornik::shell::gtk {
 

@@ -14,7 +14,7 @@ namespace vornik::testing {
 inline AppContext deep_link_context(const std::string& primary = "app.vornik.io",
                                     const std::string& alternate = "vornik.io") {
   // The handler reads only the configuration; the rest of the context stays empty.
-  return AppContext{AppConfiguration::with_hosts(primary, alternate), package_info(), {}, nullptr};
+  return AppContext{AppConfiguration::with_hosts(primary, alternate), {}, nullptr};
 }
 
 struct DeepLinkShell {

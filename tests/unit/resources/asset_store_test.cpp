@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/embedded_resources.hpp"
 #include "resources/brotli.hpp"
 #include "resources/embedded_data.hpp"
+#include "resources/embedded_resources.hpp"
 
 namespace vornik {
 namespace {

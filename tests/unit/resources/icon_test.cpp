@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 #include "resources/icon_drawing.hpp"
 
 namespace vornik {

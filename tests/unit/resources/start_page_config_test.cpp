@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/app_configuration.hpp"
-#include "config/embedded_resources.hpp"
+#include "resources/embedded_resources.hpp"
 
 namespace vornik {
 namespace {

@@ -36,9 +36,9 @@ class ViewWindow : public shell::WebWindow {
   ViewWindow(WebKitWebView* view, std::shared_ptr<Evaluations> evaluations)
       : view_(view), evaluations_(std::move(evaluations)) {}
   const std::string& label() const override { return label_; }
-  Status<std::string> restore() override { return Ok{}; }
-  Status<std::string> show() override { return Ok{}; }
-  Status<std::string> focus() override { return Ok{}; }
+  void restore() override {}
+  void show() override {}
+  void focus() override {}
   void evaluate_script(std::string script) override {
     ++evaluations_->started;
     auto* holder = new std::shared_ptr<Evaluations>(evaluations_);
@@ -102,8 +102,7 @@ enum class Page { WithDevice, WithoutDevice, DeviceWithoutMethod };
 
 class DeepLinkInPage : public ::testing::Test {
  protected:
-  DeepLinkInPage()
-      : context_{AppConfiguration::compiled_in(), vornik::package_info(), {}, nullptr} {}
+  DeepLinkInPage() : context_{AppConfiguration::compiled_in(), {}, nullptr} {}
 
   void SetUp() override {
     window_ = gtk_window_new();

@@ -1,11 +1,6 @@
-#include "commands/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace vornik {
-namespace {
-
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-}  // namespace
 
 Utf8Unit read_utf8_unit(std::string_view text, std::size_t offset) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
@@ -54,6 +49,22 @@ Utf8Unit read_utf8_unit(std::string_view text, std::size_t offset) {
   return {value, length, true};
 }
 
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Fast path: a run of ASCII needs no decoding.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const Utf8Unit unit = read_utf8_unit(text, i);
+    if (!unit.well_formed) {
+      return false;
+    }
+    i += unit.length;
+  }
+  return true;
+}
+
 std::string to_utf8_lossy(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -63,11 +74,29 @@ std::string to_utf8_lossy(std::string_view text) {
     if (unit.well_formed) {
       out.append(text.substr(i, unit.length));
     } else {
-      out.append(replacement_character);
+      out.append(kReplacementCharacterUtf8);
     }
     i += unit.length;
   }
   return out;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
 }
 
 }  // namespace vornik
