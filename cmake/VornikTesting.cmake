@@ -1,7 +1,7 @@
 # Test helpers. Labels: unit (no display), webkit (real WebKitGTK in a private Xvfb),
 # e2e (the real binary).
-set(VORNIK_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata" CACHE PATH
-    "Public conformance data used by the tests")
+# Public conformance data, kept in the repository (tests/data/README.md names its origins).
+set(VORNIK_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
 
 # vornik_add_unit_test(<name> SOURCES ... LIBS ...)
 function(vornik_add_unit_test name)
