@@ -24,8 +24,8 @@ const std::map<std::string, std::string>& known_exceptions() {
 const std::vector<json>& cases() {
   static const std::vector<json> all = [] {
     std::vector<json> out;
-    for (const json& entry : testing::load_wpt("IdnaTestV2.json")) {
-      if (entry.is_object() && !entry.at("input").get<std::string>().empty())
+    for (const json& entry : testing::load_wpt_cases("IdnaTestV2.json")) {
+      if (!entry.at("input").get<std::string>().empty())
         out.push_back(entry);
     }
     return out;
@@ -79,12 +79,7 @@ TEST_P(IdnaTestData, GivesExpectedHost) {
       problems = "host: expected " + expected + ", got " + std::string(url->host());
     }
   }
-  const auto exception = known_exceptions().find(input);
-  if (exception != known_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  testing::expect_conforms(known_exceptions(), input, problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, IdnaTestData, ::testing::Range<std::size_t>(0, cases().size()),

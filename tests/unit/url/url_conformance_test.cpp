@@ -61,14 +61,7 @@ Components components_of(const Url& url) {
 }
 
 const std::vector<json>& url_cases() {
-  static const std::vector<json> cases = [] {
-    std::vector<json> out;
-    for (const json& entry : testing::load_wpt("urltestdata.json")) {
-      if (entry.is_object())
-        out.push_back(entry);
-    }
-    return out;
-  }();
+  static const std::vector<json> cases = testing::load_wpt_cases("urltestdata.json");
   return cases;
 }
 
@@ -147,12 +140,7 @@ TEST_P(UrlTestData, MatchesExpectedComponents) {
   const std::string base = entry.at("base").is_null() ? "" : entry.at("base").get<std::string>();
   SCOPED_TRACE("input: " + input + "  base: " + base);
   const std::string problems = check_url_case(entry);
-  const auto exception = known_url_exceptions().find({input, base});
-  if (exception != known_url_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  testing::expect_conforms(known_url_exceptions(), {input, base}, problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, UrlTestData, ::testing::Range<std::size_t>(0, url_cases().size()),
@@ -167,14 +155,7 @@ TEST(UrlTestDataFile, IsPresentAndComplete) {
 }
 
 const std::vector<json>& toascii_cases() {
-  static const std::vector<json> cases = [] {
-    std::vector<json> out;
-    for (const json& entry : testing::load_wpt("toascii.json")) {
-      if (entry.is_object())
-        out.push_back(entry);
-    }
-    return out;
-  }();
+  static const std::vector<json> cases = testing::load_wpt_cases("toascii.json");
   return cases;
 }
 
@@ -201,12 +182,7 @@ TEST_P(ToAsciiData, GivesExpectedHost) {
         problems += " pathname: " + std::string(url->pathname());
     }
   }
-  const auto exception = known_toascii_exceptions().find(input);
-  if (exception != known_toascii_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  testing::expect_conforms(known_toascii_exceptions(), input, problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, ToAsciiData, ::testing::Range<std::size_t>(0, toascii_cases().size()),
