@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_case.hpp"
 #include "url/url.hpp"
 #include "wpt_data.hpp"
 
@@ -67,19 +68,8 @@ TEST_P(IdnaTestData, GivesExpectedHost) {
   SCOPED_TRACE("input: " + input +
                (entry.contains("comment") ? "  " + entry.at("comment").dump() : std::string()));
   auto url = parse("https://" + encode_delimiters(input) + "/x");
-  std::string problems;
-  if (entry.at("output").is_null()) {
-    if (url.ok())
-      problems = "expected failure, got host " + std::string(url->host());
-  } else {
-    const std::string expected = entry.at("output").get<std::string>();
-    if (!url.ok()) {
-      problems = "did not parse; expected host " + expected;
-    } else if (url->host() != expected) {
-      problems = "host: expected " + expected + ", got " + std::string(url->host());
-    }
-  }
-  testing::expect_conforms(known_exceptions(), input, problems);
+  testing::expect_conforms(known_exceptions(), input,
+                           testing::host_problems(url, entry.at("output")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, IdnaTestData, ::testing::Range<std::size_t>(0, cases().size()),

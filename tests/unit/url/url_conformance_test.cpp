@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_case.hpp"
 #include "url/url.hpp"
 #include "wpt_data.hpp"
 
@@ -166,22 +167,9 @@ TEST_P(ToAsciiData, GivesExpectedHost) {
   const std::string input = entry.at("input").get<std::string>();
   SCOPED_TRACE("input: " + input);
   auto url = parse("https://" + input + "/x");
-  std::string problems;
-  if (entry.at("output").is_null()) {
-    if (url.ok())
-      problems = "expected failure, got host " + std::string(url->host());
-  } else {
-    const std::string expected = entry.at("output").get<std::string>();
-    if (!url.ok()) {
-      problems = "did not parse; expected host " + expected;
-    } else {
-      if (url->host() != expected) {
-        problems = "host: expected " + expected + ", got " + std::string(url->host());
-      }
-      if (url->pathname() != "/x")
-        problems += " pathname: " + std::string(url->pathname());
-    }
-  }
+  std::string problems = testing::host_problems(url, entry.at("output"));
+  if (url.ok() && !entry.at("output").is_null() && url->pathname() != "/x")
+    problems += " pathname: " + std::string(url->pathname());
   testing::expect_conforms(known_toascii_exceptions(), input, problems);
 }
 
