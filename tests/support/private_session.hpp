@@ -1,7 +1,8 @@
 #pragma once
 
 // A private X server and session bus for tests, so that no test sees the developer's desktop
-// and parallel tests do not see each other.
+// and parallel tests do not see each other. Both set environment variables: start them while
+// the process has one thread, before GTK or GIO starts.
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The real program's window in this test process: the platform shell assembled and set up as
-// start-up does it (bridge, access table, policies, commands, page script), with a temporary
-// HOME whose default handlers for https, http, mailto and tel record what they are given.
+// start-up does it (bridge, access table, policies, commands, page script), in the process's
+// test home (support/test_home.hpp), whose default handlers record what they are given.
 
 #include <webkit/webkit.h>
 
@@ -39,8 +39,6 @@ class ProgramWindow {
   std::string alternate_url(const std::string& path = "/") const;
 
  private:
-  void make_home();
-
   std::string home_;
   std::string handler_log_;
   std::unique_ptr<AppContext> context_;

@@ -2,23 +2,6 @@
 
 namespace vornik::testing {
 
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      g_usleep(1000);
-    }
-  }
-  return true;
-}
-
-void run_for(std::chrono::milliseconds duration) {
-  run_until([] { return false; }, duration);
-}
-
 bool wait_for_load(WebKitWebView* view, std::chrono::milliseconds timeout) {
   bool finished = false;
   gulong id = g_signal_connect(
@@ -75,6 +58,12 @@ std::optional<std::string> evaluate_json(WebKitWebView* view, const std::string&
   auto json = std::move(evaluation->json);
   delete evaluation;
   return json;
+}
+
+std::string settle(const std::string& call) {
+  return "try { const value = await " + call +
+         "; return {ok: true, value}; } catch (error) { return {ok: false, value: String(error)}; "
+         "}";
 }
 
 }  // namespace vornik::testing

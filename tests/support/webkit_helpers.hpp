@@ -6,18 +6,12 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "support/main_context.hpp"
+
 namespace vornik::testing {
-
-// Runs the default main context until the predicate holds or the timeout passes.
-bool run_until(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
-// Runs the main context for a while (to let things that should not happen have their chance).
-void run_for(std::chrono::milliseconds duration);
 
 // Waits for the view's current load to finish.
 bool wait_for_load(WebKitWebView* view,
@@ -28,5 +22,9 @@ bool wait_for_load(WebKitWebView* view,
 std::optional<std::string> evaluate_json(
     WebKitWebView* view, const std::string& script,
     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// A script for evaluate_json that settles a bridge call: {ok: true, value} when it resolved,
+// {ok: false, value} with the rejection as text when it was refused.
+std::string settle(const std::string& call);
 
 }  // namespace vornik::testing

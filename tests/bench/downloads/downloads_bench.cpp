@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "commands/base64.hpp"
-#include "support/process_memory.hpp"
 #include "support/private_session.hpp"
+#include "support/process_memory.hpp"
 #include "support/program_window.hpp"
+#include "support/test_home.hpp"
 #include "support/webkit_helpers.hpp"
 
 namespace {
@@ -319,6 +320,7 @@ void print_row(const char* label, std::size_t mib, const Measurement& m) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--run") {
+    vornik::testing::make_test_home();
     gtk_init();
     std::size_t size = std::strtoul(argv[3], nullptr, 10) * 1024 * 1024;
     return std::string(argv[2]) == "ours" ? run_ours(size) : run_naive(size);

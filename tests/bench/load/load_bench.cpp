@@ -14,6 +14,7 @@
 #include "load_burst.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
+#include "support/test_home.hpp"
 
 int main(int argc, char** argv) {
   vornik::testing::BurstPlan plan;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   }
   vornik::testing::start_private_display();
   vornik::testing::start_private_session_bus();
+  vornik::testing::make_test_home();
   gtk_init();
 
   vornik::testing::ProgramWindow program;

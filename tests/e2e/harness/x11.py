@@ -33,6 +33,20 @@ class Screen:
         out = self._run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
         return [int(word) for word in out.split()]
 
+    def windows_named(self, title, pid=None):
+        """Mapped windows with exactly this title, of the process when one is given; for a
+        screen without a window manager, where nothing lists the top-level windows."""
+        out = self._run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$",
+                        check=False)
+        windows = [int(word) for word in out.split()]
+        if pid is not None:
+            windows = [window for window in windows if self.window_pid(window) == pid]
+        return windows
+
+    def window_pid(self, window):
+        out = self._run("xdotool", "getwindowpid", str(window), check=False).strip()
+        return int(out) if out else None
+
     def wait_window(self, pid, timeout):
         return wait_for(lambda: self.top_level_windows(pid), timeout,
                         f"a window of process {pid}")

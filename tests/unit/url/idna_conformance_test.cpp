@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_case.hpp"
 #include "url/url.hpp"
 #include "wpt_data.hpp"
 
@@ -24,8 +25,8 @@ const std::map<std::string, std::string>& known_exceptions() {
 const std::vector<json>& cases() {
   static const std::vector<json> all = [] {
     std::vector<json> out;
-    for (const json& entry : testing::load_wpt("IdnaTestV2.json")) {
-      if (entry.is_object() && !entry.at("input").get<std::string>().empty())
+    for (const json& entry : testing::load_wpt_cases("IdnaTestV2.json")) {
+      if (!entry.at("input").get<std::string>().empty())
         out.push_back(entry);
     }
     return out;
@@ -67,24 +68,8 @@ TEST_P(IdnaTestData, GivesExpectedHost) {
   SCOPED_TRACE("input: " + input +
                (entry.contains("comment") ? "  " + entry.at("comment").dump() : std::string()));
   auto url = parse("https://" + encode_delimiters(input) + "/x");
-  std::string problems;
-  if (entry.at("output").is_null()) {
-    if (url.ok())
-      problems = "expected failure, got host " + std::string(url->host());
-  } else {
-    const std::string expected = entry.at("output").get<std::string>();
-    if (!url.ok()) {
-      problems = "did not parse; expected host " + expected;
-    } else if (url->host() != expected) {
-      problems = "host: expected " + expected + ", got " + std::string(url->host());
-    }
-  }
-  const auto exception = known_exceptions().find(input);
-  if (exception != known_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  testing::expect_conforms(known_exceptions(), input,
+                           testing::host_problems(url, entry.at("output")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, IdnaTestData, ::testing::Range<std::size_t>(0, cases().size()),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_case.hpp"
 #include "url/url.hpp"
 #include "wpt_data.hpp"
 
@@ -61,14 +62,7 @@ Components components_of(const Url& url) {
 }
 
 const std::vector<json>& url_cases() {
-  static const std::vector<json> cases = [] {
-    std::vector<json> out;
-    for (const json& entry : testing::load_wpt("urltestdata.json")) {
-      if (entry.is_object())
-        out.push_back(entry);
-    }
-    return out;
-  }();
+  static const std::vector<json> cases = testing::load_wpt_cases("urltestdata.json");
   return cases;
 }
 
@@ -147,12 +141,7 @@ TEST_P(UrlTestData, MatchesExpectedComponents) {
   const std::string base = entry.at("base").is_null() ? "" : entry.at("base").get<std::string>();
   SCOPED_TRACE("input: " + input + "  base: " + base);
   const std::string problems = check_url_case(entry);
-  const auto exception = known_url_exceptions().find({input, base});
-  if (exception != known_url_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  testing::expect_conforms(known_url_exceptions(), {input, base}, problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, UrlTestData, ::testing::Range<std::size_t>(0, url_cases().size()),
@@ -167,14 +156,7 @@ TEST(UrlTestDataFile, IsPresentAndComplete) {
 }
 
 const std::vector<json>& toascii_cases() {
-  static const std::vector<json> cases = [] {
-    std::vector<json> out;
-    for (const json& entry : testing::load_wpt("toascii.json")) {
-      if (entry.is_object())
-        out.push_back(entry);
-    }
-    return out;
-  }();
+  static const std::vector<json> cases = testing::load_wpt_cases("toascii.json");
   return cases;
 }
 
@@ -185,28 +167,10 @@ TEST_P(ToAsciiData, GivesExpectedHost) {
   const std::string input = entry.at("input").get<std::string>();
   SCOPED_TRACE("input: " + input);
   auto url = parse("https://" + input + "/x");
-  std::string problems;
-  if (entry.at("output").is_null()) {
-    if (url.ok())
-      problems = "expected failure, got host " + std::string(url->host());
-  } else {
-    const std::string expected = entry.at("output").get<std::string>();
-    if (!url.ok()) {
-      problems = "did not parse; expected host " + expected;
-    } else {
-      if (url->host() != expected) {
-        problems = "host: expected " + expected + ", got " + std::string(url->host());
-      }
-      if (url->pathname() != "/x")
-        problems += " pathname: " + std::string(url->pathname());
-    }
-  }
-  const auto exception = known_toascii_exceptions().find(input);
-  if (exception != known_toascii_exceptions().end()) {
-    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
-  }
-  EXPECT_TRUE(problems.empty()) << problems;
+  std::string problems = testing::host_problems(url, entry.at("output"));
+  if (url.ok() && !entry.at("output").is_null() && url->pathname() != "/x")
+    problems += " pathname: " + std::string(url->pathname());
+  testing::expect_conforms(known_toascii_exceptions(), input, problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, ToAsciiData, ::testing::Range<std::size_t>(0, toascii_cases().size()),

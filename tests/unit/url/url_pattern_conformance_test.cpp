@@ -24,12 +24,7 @@ const std::map<std::size_t, std::string>& known_exceptions() {
 }
 
 const std::vector<json>& cases() {
-  static const std::vector<json> all = [] {
-    std::vector<json> out;
-    for (const json& entry : testing::load_wpt("urlpatterntestdata.json"))
-      out.push_back(entry);
-    return out;
-  }();
+  static const std::vector<json> all = testing::load_wpt_cases("urlpatterntestdata.json");
   return all;
 }
 
@@ -166,12 +161,7 @@ TEST_P(UrlPatternTestData, MatchesExpectations) {
   const Outcome outcome = run_case(entry);
   if (outcome.outside_subset)
     GTEST_SKIP() << "outside the supported subset: " << outcome.note;
-  const auto exception = known_exceptions().find(GetParam());
-  if (exception != known_exceptions().end()) {
-    EXPECT_FALSE(outcome.problems.empty()) << "listed as a known exception but passes";
-    GTEST_SKIP() << "known exception: " << exception->second << "\n" << outcome.problems;
-  }
-  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems;
+  testing::expect_conforms(known_exceptions(), GetParam(), outcome.problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, UrlPatternTestData, ::testing::Range<std::size_t>(0, cases().size()),

@@ -1,10 +1,15 @@
 #pragma once
 
-// Loading of the web-platform-tests data files, shared by the conformance tests.
+// Loading of the web-platform-tests data files and the verdict on one case, shared by the
+// conformance tests.
+
+#include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +22,29 @@ inline nlohmann::json load_wpt(const std::string& name) {
   std::stringstream text;
   text << file.rdbuf();
   return nlohmann::json::parse(text.str());
+}
+
+// The cases of a data file: its objects, without the comment strings between them.
+inline std::vector<nlohmann::json> load_wpt_cases(const std::string& name) {
+  std::vector<nlohmann::json> cases;
+  for (const nlohmann::json& entry : load_wpt(name)) {
+    if (entry.is_object())
+      cases.push_back(entry);
+  }
+  return cases;
+}
+
+// The end of a case. One listed among the known exceptions is skipped with the list's reason
+// and must still fail (one that passes comes off the list); any other must show no problems.
+template <typename Key>
+void expect_conforms(const std::map<Key, std::string>& known_exceptions, const Key& key,
+                     const std::string& problems) {
+  const auto exception = known_exceptions.find(key);
+  if (exception != known_exceptions.end()) {
+    EXPECT_FALSE(problems.empty()) << "listed as a known exception but passes; remove it";
+    GTEST_SKIP() << "known exception: " << exception->second << "\n" << problems;
+  }
+  EXPECT_TRUE(problems.empty()) << problems;
 }
 
 // Test names may hold only letters, digits and '_'.

@@ -5,11 +5,8 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +16,9 @@
 #include <vector>
 
 #include "commands/download_saving.hpp"
+#include "support/child_process.hpp"
 #include "support/fake_services.hpp"
+#include "support/main_context.hpp"
 #include "support/private_session.hpp"
 
 namespace {
@@ -35,21 +34,7 @@ constexpr const char* stand_in_flag = "--stand-in-file-manager=";
 
 // Runs the default main context until `done` or ten seconds have passed.
 bool spin_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      g_usleep(1000);
-    }
-  }
-  return true;
-}
-
-void spin_for(std::chrono::milliseconds time) {
-  const auto until = std::chrono::steady_clock::now() + time;
-  spin_until([&] { return std::chrono::steady_clock::now() > until; });
+  return vornik::testing::run_until(done, std::chrono::seconds(10));
 }
 
 // A file manager of our own: records each ShowItems call, and answers it unless told to keep
@@ -118,36 +103,28 @@ GDBusConnection* separate_connection() {
       nullptr, nullptr, nullptr);
 }
 
-// Runs `body` in a child with a fresh session bus and gives back what it returned.
-std::string with_private_bus(const std::function<std::string()>& body,
-                             const std::string& data_home = {}) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return "pipe failed";
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (!data_home.empty()) {
-      setenv("XDG_DATA_HOME", data_home.c_str(), 1);  // where the bus looks for services
-    }
-    vornik::testing::start_private_session_bus();
-    const std::string out = body();
-    const ssize_t ignored = write(fds[1], out.data(), out.size());
-    (void)ignored;
-    std::exit(0);  // stops the bus
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child failed";
+// Where the child that runs a test's body finds its session bus.
+struct Bus {
+  enum { private_one, none } kind = private_one;
+  std::string data_home;  // for a private bus: where it looks for services, when not empty
+};
+
+// Runs `body` in a child with its environment set up first, while it has one thread, and a
+// fresh session bus unless there is to be none; gives back what it returned.
+std::string with_private_bus(const std::function<std::string()>& body, const Bus& bus = {}) {
+  return vornik::testing::in_child(
+      [&] {
+        if (bus.kind == Bus::none) {
+          setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vornik-bus", 1);
+        } else {
+          if (!bus.data_home.empty()) {
+            setenv("XDG_DATA_HOME", bus.data_home.c_str(), 1);
+          }
+          vornik::testing::start_private_session_bus();
+        }
+        return body();
+      },
+      vornik::testing::ChildExit::through_exit_handlers);  // stops the bus
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -193,7 +170,7 @@ TEST(FileReveal, ReturnsWithoutWaitingForASlowFileManager) {
     for (GDBusMethodInvocation* invocation : stand_in.unanswered) {
       g_dbus_method_invocation_return_dbus_error(invocation, "org.example.Busy", "busy");
     }
-    spin_for(std::chrono::milliseconds(100));
+    vornik::testing::run_for(std::chrono::milliseconds(100));
     return joined(stand_in.calls);
   });
   EXPECT_EQ(out,
@@ -204,19 +181,20 @@ TEST(FileReveal, ReturnsWithoutWaitingForASlowFileManager) {
 TEST(FileReveal, NoFileManagerOnTheBusIsIgnored) {
   const std::string out = with_private_bus([] {
     vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
-    spin_for(std::chrono::milliseconds(300));
+    vornik::testing::run_for(std::chrono::milliseconds(300));
     return std::string("returned");
   });
   EXPECT_EQ(out, "returned");
 }
 
 TEST(FileReveal, NoBusAtAllIsIgnored) {
-  const std::string out = with_private_bus([] {
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vornik-bus", 1);
-    vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
-    spin_for(std::chrono::milliseconds(300));
-    return std::string("returned");
-  });
+  const std::string out = with_private_bus(
+      [] {
+        vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
+        vornik::testing::run_for(std::chrono::milliseconds(300));
+        return std::string("returned");
+      },
+      {Bus::none, {}});
   EXPECT_EQ(out, "returned");
 }
 
@@ -226,7 +204,7 @@ TEST(FileReveal, RelativePathIsNotRevealed) {
     serve(separate_connection(), stand_in);
     spin_until([&] { return stand_in.name_owned; });
     vornik::shell::gtk::reveal_in_file_manager("relative/file");
-    spin_for(std::chrono::milliseconds(300));
+    vornik::testing::run_for(std::chrono::milliseconds(300));
     return joined(stand_in.calls);
   });
   EXPECT_EQ(out, "");
@@ -250,7 +228,7 @@ TEST(FileReveal, TheBusStartsTheFileManager) {
         std::ifstream file(record);
         return std::string(std::istreambuf_iterator<char>(file), {});
       },
-      dir + "/data");
+      {Bus::private_one, dir + "/data"});
   std::filesystem::remove_all(dir);
   EXPECT_EQ(out, "ShowItems: file:///tmp/started.txt | startup id ''\n");
 }

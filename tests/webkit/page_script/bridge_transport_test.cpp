@@ -18,12 +18,7 @@ using testing::evaluate_json;
 using ::testing::IsEmpty;
 using testing::ProgramWindow;
 using testing::run_for;
-
-std::string settle(const std::string& call) {
-  return "try { const value = await " + call +
-         "; return {ok: true, value}; } catch (error) { return {ok: false, value: String(error)}; "
-         "}";
-}
+using testing::settle;
 
 std::string refused(const std::string& text) {
   return "{\"ok\":false,\"value\":\"" + text + "\"}";

@@ -19,11 +19,7 @@ using testing::evaluate_json;
 using testing::ProgramWindow;
 using testing::run_for;
 using testing::run_until;
-
-std::string settle(const std::string& call) {
-  return "try { return {ok: true, value: await " + call +
-         "}; } catch (error) { return {ok: false, value: error}; }";
-}
+using testing::settle;
 
 guint toplevel_count() {
   return g_list_model_get_n_items(gtk_window_get_toplevels());
@@ -64,8 +60,8 @@ TEST_F(NoDefaultHandler, SchemeWithoutHandlerIsPassedOverSilently) {
   EXPECT_TRUE(program.handed_out().empty());
   // Nothing shown: no dialog, no second window; the page is where it was.
   EXPECT_EQ(toplevel_count(), 1u);
-  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
-            "\"" + program.primary_url() + "\"");
+  const std::string here = program.primary_url();
+  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"), "\"" + here + "\"");
 
   // The schemes that have a handler still reach it afterwards.
   auto reply = evaluate_json(

@@ -1,7 +1,8 @@
 // save_download from a service page when no home folder can be found: HOME is unset and the
 // user database has no home for this user. This process runs in a mount namespace of its own,
 // where a private passwd file (and a name-service configuration that reads only files) stands
-// over the system's; needs root, skipped without.
+// over the system's; needs root, skipped without. HOME is left out of the environment before
+// the process has threads; the home comes back through the user database.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -17,8 +18,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/one_test_per_process.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
+#include "support/test_home.hpp"
 #include "support/webkit_helpers.hpp"
 
 namespace vornik {
@@ -80,7 +83,6 @@ class NoHomeFolder : public ::testing::TestWithParam<UserDatabase> {
       std::string error = bind_over(target, content, folder);
       ASSERT_EQ(error, "");
     }
-    unsetenv("HOME");
   }
 
   void TearDown() override {
@@ -123,7 +125,11 @@ TEST_P(NoHomeFolder, SaveIsAnsweredWithUnknownPathAndWritesNothing) {
                           "return await __SHELL_INTERNALS__.invoke('open_external',"
                           " {url: 'https://still.test/'});"),
             "null");
-  setenv("HOME", program.home().c_str(), 1);
+  umount("/etc/passwd");
+  ASSERT_EQ(
+      bind_over("/etc/passwd", with_uid("root:x:{uid}:0:root:" + program.home() + ":/bin/sh\n"),
+                program.home() + "/.user-database"),
+      "");
   EXPECT_EQ(save("report.txt"), "\"resolved: " + program.downloads() + "/report.txt\"");
 }
 
@@ -138,15 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace vornik
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) {
-    return RUN_ALL_TESTS();
-  }
-  // While the process has one thread, so that every thread shares the namespace.
-  vornik::g_private_mounts =
-      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  vornik::testing::start_private_display();
-  vornik::testing::start_private_session_bus();
-  gtk_init();
-  return RUN_ALL_TESTS();
+  return vornik::testing::run_tests_one_per_process(argc, argv, [] {
+    // While the process has one thread, so that every thread shares the namespace.
+    vornik::g_private_mounts = unshare(CLONE_NEWNS) == 0 &&
+                               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    vornik::testing::start_private_display();
+    vornik::testing::start_private_session_bus();
+    vornik::testing::make_test_home(vornik::testing::HomeVariable::unset);
+    gtk_init();
+  });
 }

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "shell/gtk/start_environment.hpp"
+#include "support/one_test_per_process.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
+#include "support/test_home.hpp"
 #include "support/webkit_helpers.hpp"
 
 namespace vornik {
@@ -85,15 +87,13 @@ TEST_F(NoSessionBus, WindowWorksAndSavesSucceed) {
 }  // namespace vornik
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) {
-    return RUN_ALL_TESTS();
-  }
-  vornik::testing::start_private_display();
-  // Set before anything connects: the process-wide bus connection is made once, on first use.
-  setenv("DBUS_SESSION_BUS_ADDRESS", vornik::kNowhere, 1);
-  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  vornik::shell::gtk::prepare_start_environment();
-  gtk_init();
-  return RUN_ALL_TESTS();
+  return vornik::testing::run_tests_one_per_process(argc, argv, [] {
+    vornik::testing::start_private_display();
+    // Set before anything connects: the process-wide bus connection is made once, on first use.
+    setenv("DBUS_SESSION_BUS_ADDRESS", vornik::kNowhere, 1);
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    vornik::testing::make_test_home();
+    vornik::shell::gtk::prepare_start_environment();
+    gtk_init();
+  });
 }

@@ -6,59 +6,42 @@ notice page and tries again now and then, which is itself part of what is checke
 must not crash on it)."""
 
 import os
-import subprocess
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from desktop import ProgramTestCase  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_case import ProgramTestCase  # noqa: E402
 
-BINARY = os.environ["VORNIK_BINARY"]
+from harness.waiting import poll  # noqa: E402
+
 INNER = (1280, 840)
 MINIMUM = (380, 600)
 BACKGROUND = (0x25, 0x26, 0x28)
 
 
 def geometry(desktop, window):
-    out = desktop.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def pixel_rows(desktop, window):
-    """The window's pixels, cut from a capture of the screen (what the user sees)."""
-    out = desktop.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    crop = "{}x{}+{}+{}".format(values["WIDTH"], values["HEIGHT"], values["X"], values["Y"])
-    ppm = desktop.run(["import", "-window", "root", "-crop", crop, "+repage", "-depth", "8", "ppm:-"], text=False)
-    data = ppm.stdout
-    # Binary PPM: "P6\n<w> <h>\n<max>\n" then RGB bytes.
-    parts = data.split(b"\n", 3)
-    width, height = (int(v) for v in parts[1].split())
-    body = parts[3]
-    return width, height, body
+    size = desktop.screen.geometry(window)
+    return size["width"], size["height"]
 
 
 class MainWindow(ProgramTestCase, unittest.TestCase):
     def test_opens_one_window_titled_vornik_with_the_dark_background(self):
         # The colour shows from the first frame, before any page paints.
-        self.desktop.wait_for(lambda: self._inner(), timeout=10)
-        width, height, body = pixel_rows(self.desktop, self.window)
+        poll(lambda: self._inner(), timeout=10, interval=0.1)
+        image = self.desktop.screen.capture(self.window)
         # Sample the middle of the bottom half: web view area, whatever the chrome above it.
-        x, y = width // 2, height - 40
-        offset = (y * width + x) * 3
-        r, g, b = body[offset], body[offset + 1], body[offset + 2]
-        self.assertEqual((r, g, b), BACKGROUND)
+        x, y = image.width // 2, image.height - 40
+        self.assertEqual(image.pixel(x, y), BACKGROUND)
         self.assertEqual(len(self.desktop.windows_named("Vornik", self.program.pid)), 1)
 
     def test_content_area_size_and_minimum(self):
         # The window settles on its size within its first frames.
-        self.desktop.wait_for(lambda: self._inner() == INNER, timeout=10)
+        poll(lambda: self._inner() == INNER, timeout=10, interval=0.1)
         self.assertEqual(self._inner(), INNER)
         window_size = geometry(self.desktop, self.window)
         chrome = (window_size[0] - INNER[0], window_size[1] - INNER[1])
-        self.desktop.run(["xdotool", "windowsize", self.window, "100", "100"])
+        self.desktop.run(["xdotool", "windowsize", str(self.window), "100", "100"])
         time.sleep(1.0)
         shrunk = geometry(self.desktop, self.window)
         self.assertGreaterEqual(shrunk[0] - chrome[0], MINIMUM[0])
@@ -66,9 +49,9 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
 
     def test_title_stays_after_the_error_page_loads(self):
         time.sleep(3.0)
-        name = self.desktop.run(["xdotool", "getwindowname", self.window]).stdout.strip()
+        name = self.desktop.run(["xdotool", "getwindowname", str(self.window)]).stdout.strip()
         self.assertEqual(name, "Vornik")
-        self.assertIsNone(self.program.poll(), "the program ended on the error page")
+        self.assertTrue(self.program.running(), "the program ended on the error page")
 
     def test_closing_the_window_ends_the_program_with_status_0(self):
         self._press_and_expect_the_end("ctrl+w")
@@ -78,24 +61,23 @@ class MainWindow(ProgramTestCase, unittest.TestCase):
         self._press_and_expect_the_end("ctrl+q")
 
     def _press_and_expect_the_end(self, keys):
-        self.desktop.run(["xdotool", "windowactivate", "--sync", self.window])
-        self.desktop.run(["xdotool", "key", "--window", self.window, keys])
-        try:
-            status = self.program.wait(timeout=15)
-        except subprocess.TimeoutExpired:
+        self.desktop.run(["xdotool", "windowactivate", "--sync", str(self.window)])
+        self.desktop.run(["xdotool", "key", "--window", str(self.window), keys])
+        status = self.program.wait(timeout=15)
+        if status is None:
             self.fail("the program did not end on " + keys)
         self.assertEqual(status, 0)
 
     def _inner(self):
         """The size of the background-coloured area: the web view's, while the page paints
         nothing there (the notice page only writes a few centred lines)."""
-        if self.program.poll() is not None:
+        if not self.program.running():
             return None
-        width, height, body = pixel_rows(self.desktop, self.window)
+        image = self.desktop.screen.capture(self.window)
+        width, height = image.width, image.height
 
         def is_background(x, y):
-            offset = (y * width + x) * 3
-            return tuple(body[offset:offset + 3]) == BACKGROUND
+            return image.pixel(x, y) == BACKGROUND
 
         def longest_run(points):
             best = run = 0

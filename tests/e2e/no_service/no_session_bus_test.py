@@ -4,54 +4,40 @@ status 0. Without a bus two starts cannot find each other, so a return link give
 start opens a second instance of its own instead of reaching the running window."""
 
 import os
-import subprocess
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "program"))
-from desktop import Desktop  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_case import BINARY, PrivateDesktop, wait_for_window  # noqa: E402
 
-BINARY = os.environ["VORNIK_BINARY"]
 NOWHERE = "unix:path=/nonexistent/vornik-test/bus"
 LINK = "vornikapp://gcal?ok=1&msg=Calendar+connected"
 
 
 class NoSessionBus(unittest.TestCase):
     def setUp(self):
-        self.desktop = Desktop()
-        self.desktop.env["DBUS_SESSION_BUS_ADDRESS"] = NOWHERE
-        self.started = []
-
-    def tearDown(self):
-        for process in self.started:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-        self.desktop.close()
+        self.desktop = PrivateDesktop(bus_address=NOWHERE)
+        self.addCleanup(self.desktop.close)
 
     def start(self, *args):
         process = self.desktop.start([BINARY, *args])
-        self.started.append(process)
-        window = self.desktop.wait_for(
-            lambda: (self.desktop.windows_named("Vornik", process.pid) or [None])[0])
+        window = wait_for_window(self.desktop, process)
         if window is None:
-            process.kill()
-            _, err = process.communicate()
-            self.fail("no window appeared; the program said:\n" + err.decode(errors="replace"))
+            process.stop()
+            self.fail("no window appeared; the program said:\n" + process.log_tail())
         return process, window
 
     def test_window_comes_up_stays_and_closes_with_status_0(self):
         program, window = self.start()
         time.sleep(3.0)  # past the start URL's error page
-        self.assertIsNone(program.poll(), "the program ended without a bus")
-        name = self.desktop.run(["xdotool", "getwindowname", window]).stdout.strip()
+        self.assertTrue(program.running(), "the program ended without a bus")
+        name = self.desktop.run(["xdotool", "getwindowname", str(window)]).stdout.strip()
         self.assertEqual(name, "Vornik")
-        self.desktop.run(["xdotool", "windowactivate", "--sync", window])
-        self.desktop.run(["xdotool", "key", "--window", window, "ctrl+w"])
-        try:
-            status = program.wait(timeout=15)
-        except subprocess.TimeoutExpired:
+        self.desktop.run(["xdotool", "windowactivate", "--sync", str(window)])
+        self.desktop.run(["xdotool", "key", "--window", str(window), "ctrl+w"])
+        status = program.wait(timeout=15)
+        if status is None:
             self.fail("the program did not end when its window was closed")
         self.assertEqual(status, 0)
 
@@ -60,8 +46,8 @@ class NoSessionBus(unittest.TestCase):
         second, _ = self.start(LINK)
         # The second start does not find the first: both run, each with a window of its own.
         time.sleep(1.0)
-        self.assertIsNone(first.poll())
-        self.assertIsNone(second.poll(), "the second start ended: it found the first after all")
+        self.assertTrue(first.running())
+        self.assertTrue(second.running(), "the second start ended: it found the first after all")
         self.assertEqual(len(self.desktop.windows_named("Vornik")), 2)
 
 
