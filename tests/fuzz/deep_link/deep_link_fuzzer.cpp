@@ -36,7 +36,7 @@ void check(bool holds, const char* what, std::string_view detail = {}) {
 
 const vornik::AppContext& context() {
   static const vornik::AppContext built{
-      vornik::AppConfiguration::with_hosts("app.vornik.io", "vornik.io"), {}, nullptr, {}};
+      vornik::AppConfiguration::with_hosts("app.vornik.io", "vornik.io"), {}, nullptr};
   return built;
 }
 
