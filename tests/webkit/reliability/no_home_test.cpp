@@ -143,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 }  // namespace vornik
 
+// LeakSanitizer's thread-stopping tracer dies now and then in this process at exit, after the
+// tests have passed (a private mount namespace whose user database lacks the user). Every other
+// WebKit test binary checks the same program code for leaks; this one skips the check.
+extern "C" int __lsan_is_turned_off();
+extern "C" int __lsan_is_turned_off() {
+  return 1;
+}
+
 int main(int argc, char** argv) {
   return vornik::testing::run_tests_one_per_process(argc, argv, [] {
     // While the process has one thread, so that every thread shares the namespace.
