@@ -2,6 +2,8 @@
 
 #include <glib/gstdio.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,30 +16,48 @@ namespace {
 constexpr const char* kWorld = "vornik-file-drop";
 constexpr const char* kHandler = "vornikFileDrop";
 
-// Runs in a world of its own: the page can neither call the handler nor see the listener.
-// The window says ahead whether the drag over the view carries files from another program
-// (the engine hides their names from the page, so the page's drop event cannot tell); such a
-// drop that the engine gave without files is held back and given again with the files the
-// window read.
+// Runs in a world of its own: the page can neither call the handler nor see the listeners.
+// The window says ahead which files the drag over the view carries from another program (the
+// engine hides them from the page, so its events cannot tell). While such a drag is over the
+// page, its drag events are given to the page again with those files named (so a page that
+// takes only drags of files takes it), and its drop again with the files the window read.
 constexpr const char* kScript = R"JS((() => {
   const handler = window.webkit.messageHandlers.vornikFileDrop;
-  let fromOutside = false;
-  globalThis.vornikFileDragAhead = (value) => { fromOutside = value; };
+  let outside = null;
+  globalThis.vornikFileDragAhead = (files) => { outside = files; };
+  const fields = (event) => ({bubbles: event.bubbles, cancelable: event.cancelable,
+                              composed: true, relatedTarget: event.relatedTarget,
+                              clientX: event.clientX, clientY: event.clientY,
+                              screenX: event.screenX, screenY: event.screenY,
+                              ctrlKey: event.ctrlKey, shiftKey: event.shiftKey,
+                              altKey: event.altKey, metaKey: event.metaKey});
+  const stands_in = (event) => event.isTrusted && outside !== null && event.dataTransfer &&
+                               event.dataTransfer.files.length === 0;
+  for (const type of ['dragenter', 'dragover', 'dragleave']) {
+    window.addEventListener(type, (event) => {
+      if (!stands_in(event) || outside.length === 0) return;
+      event.stopImmediatePropagation();
+      const given = event.dataTransfer;
+      const transfer = new DataTransfer();
+      for (const file of outside) transfer.items.add(new File([], file.name, {type: file.type}));
+      const effect = transfer.dropEffect;
+      const again = new DragEvent(type, Object.assign({dataTransfer: transfer}, fields(event)));
+      if (!event.target.dispatchEvent(again)) event.preventDefault();
+      // Only what the page chose: the engine picks the effect otherwise.
+      if (transfer.dropEffect !== effect) given.dropEffect = transfer.dropEffect;
+    }, true);
+  }
   window.addEventListener('drop', (event) => {
-    const given = event.dataTransfer;
-    if (!event.isTrusted || !fromOutside || !given || given.files.length > 0) return;
-    fromOutside = false;
+    if (!stands_in(event)) return;
+    outside = null;
     event.stopImmediatePropagation();
     event.preventDefault();
+    const given = event.dataTransfer;
     const strings = [];
     for (const type of given.types) {
       if (type !== 'Files') strings.push([type, given.getData(type)]);
     }
-    const init = {bubbles: true, cancelable: true, composed: true,
-                  clientX: event.clientX, clientY: event.clientY,
-                  screenX: event.screenX, screenY: event.screenY,
-                  ctrlKey: event.ctrlKey, shiftKey: event.shiftKey,
-                  altKey: event.altKey, metaKey: event.metaKey};
+    const init = fields(event);
     const target = event.target;
     handler.postMessage(null).then((files) => {
       const transfer = new DataTransfer();
@@ -54,6 +74,14 @@ constexpr const char* kScript = R"JS((() => {
     });
   }, true);
 })();)JS";
+
+// Tells the page's world what the drag over the view carries from outside: `files` is a JSON
+// array of names and types, or null for a drag that carries none.
+void say_ahead(WebKitWebView* view, const std::string& files) {
+  std::string script = "vornikFileDragAhead(" + files + ")";
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
 
 struct DroppedFile {
   std::string path;
@@ -187,6 +215,14 @@ void files_read(GObject* source, GAsyncResult* result, gpointer data) {
       }
     }
   }
+  auto named = nlohmann::json::array();
+  for (const auto& path : self->paths) {
+    CharPtr name(g_path_get_basename(path.c_str()));
+    CharPtr guess(g_content_type_guess(name.get(), nullptr, 0, nullptr));
+    CharPtr mime(g_content_type_get_mime_type(guess.get()));
+    named.push_back({{"name", name.get()}, {"type", mime ? mime.get() : ""}});
+  }
+  say_ahead(self->view, named.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   std::vector<std::pair<WebKitScriptMessageReply*, ObjectPtr<JSCContext>>> waiting;
   waiting.swap(self->waiting);
   for (auto& [reply, context] : waiting) {
@@ -207,9 +243,7 @@ void drag_entered(GtkDropControllerMotion* motion, double, double, gpointer data
   bool external = gdk_drop_get_drag(drop) == nullptr;
   self->read = !external ||
                !gdk_content_formats_contain_gtype(gdk_drop_get_formats(drop), GDK_TYPE_FILE_LIST);
-  std::string ahead = std::string("vornikFileDragAhead(") + (self->read ? "false" : "true") + ")";
-  webkit_web_view_evaluate_javascript(self->view, ahead.c_str(), -1, kWorld, nullptr, nullptr,
-                                      nullptr, nullptr);
+  say_ahead(self->view, self->read ? "null" : "[]");
   if (!self->read) {
     gdk_drop_read_value_async(drop, GDK_TYPE_FILE_LIST, G_PRIORITY_DEFAULT, self->cancellable.get(),
                               files_read, self);

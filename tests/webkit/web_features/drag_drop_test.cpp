@@ -19,18 +19,22 @@ namespace {
 
 using testing::ProgramWindow;
 
-// The zone takes any drag over it and lists the dropped files with their sizes and bytes; the
-// handle is the page's own drag, which names a local file by its URI.
+// #zone takes any drag over it, #files-zone only a drag whose types name files (as many upload
+// widgets do); both list the dropped files with their sizes and bytes. The handle is the page's
+// own drag, which names a local file by its URI.
 const char* const kDropPage =
-    "<style>body{margin:0} #zone{width:600px;height:400px;background:#cde}"
+    "<style>body{margin:0} div{width:600px;height:200px;background:#cde}"
     " #handle{width:100px;height:60px;background:#fc8}</style>"
-    "<div id=zone></div><div id=handle draggable=true>drag me</div>"
+    "<div id=zone></div><div id=handle draggable=true>drag me</div><div id=files-zone></div>"
     "<script>window.got = null; window.drops = 0;"
     "handle.addEventListener('dragstart', (e) => {"
     "  e.dataTransfer.setData('text/uri-list', %FILE_URI%);"
     "});"
     "zone.addEventListener('dragover', (e) => e.preventDefault());"
-    "zone.addEventListener('drop', async (e) => {"
+    "document.getElementById('files-zone').addEventListener('dragover', (e) => {"
+    "  if (Array.from(e.dataTransfer.types).includes('Files')) e.preventDefault();"
+    "});"
+    "const take = async (e) => {"
     "  e.preventDefault();"
     "  window.drops += 1;"
     "  const parts = [];"
@@ -39,7 +43,10 @@ const char* const kDropPage =
     "    parts.push(f.name + ' ' + f.size + ' ' + Array.from(bytes).join('.'));"
     "  }"
     "  window.got = parts.length ? parts.join(';') : 'no files';"
-    "});</script>";
+    "};"
+    "zone.addEventListener('drop', take);"
+    "document.getElementById('files-zone').addEventListener('drop', take);"
+    "</script>";
 
 // Runs a program to its end while this process's main loop keeps serving its windows: the drag
 // needs the program's window to answer the drag source as it goes.
@@ -148,7 +155,9 @@ std::string file_uri(const std::string& path) {
   return out;
 }
 
-TEST(FileDrop, FileDraggedFromAnotherProgramReachesTheDropZone) {
+class FileDrop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileDrop, FileDraggedFromAnotherProgramReachesTheDropZone) {
   ProgramWindow program;
   std::string path = program.home() + "/drop é.txt";
   std::ofstream(path, std::ios::binary) << std::string("x\0y\xfe!", 5);
@@ -164,7 +173,7 @@ TEST(FileDrop, FileDraggedFromAnotherProgramReachesTheDropZone) {
   // Beside the program's window, not over it (there is no window manager to place it).
   ASSERT_TRUE(run_to_end({"xdotool", "windowmove", "--sync", source_window, "1500", "100"}));
 
-  auto zone = page_point(program, "#zone");
+  auto zone = page_point(program, GetParam());
   ASSERT_TRUE(zone);
   EXPECT_TRUE(drag(WindowPoint{source_window, 100, 100}, *zone));
   EXPECT_EQ(page_got(program), "\"drop é.txt 5 120.0.121.254.33\"");
@@ -176,8 +185,13 @@ TEST(FileDrop, FileDraggedFromAnotherProgramReachesTheDropZone) {
   g_object_unref(source);
 }
 
+INSTANTIATE_TEST_SUITE_P(Zones, FileDrop, ::testing::Values("#zone", "#files-zone"),
+                         [](const auto& row) {
+                           return std::string(row.param[1] == 'z' ? "any_drag" : "files_only");
+                         });
+
 // The page's own drag may name any local file; the drop gives the page no file of it.
-TEST(FileDrop, PageDragNamingALocalFileGivesNoFile) {
+TEST(PageDrag, NamingALocalFileGivesNoFile) {
   ProgramWindow program;
   std::string path = program.home() + "/secret.txt";
   std::ofstream(path, std::ios::binary) << "secret";
