@@ -2,6 +2,7 @@
 
 #include "shell/gtk/context_menu.hpp"
 #include "shell/gtk/file_chooser.hpp"
+#include "shell/gtk/file_drop.hpp"
 #include "shell/gtk/page_closing.hpp"
 #include "shell/gtk/permission_requests.hpp"
 
@@ -11,6 +12,7 @@ void attach_web_features(WebKitWebView* view, GtkWindow* window, const AppConfig
   attach_permission_requests(view, window, config);
   attach_context_menu(view);
   attach_file_chooser(view, window);
+  attach_file_drop(view);
   attach_page_closing(view, window);
 }
 

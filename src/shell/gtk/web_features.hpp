@@ -1,7 +1,8 @@
 #pragma once
 
 // What a browser tab gives its page and the main window's view gives it too: permission
-// questions, a context menu that fits this program, and closing that asks the page first.
+// questions, a context menu that fits this program, files dropped from other programs, and
+// closing that asks the page first.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
