@@ -66,4 +66,15 @@ std::string settle(const std::string& call) {
          "}";
 }
 
+std::string json_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace vornik::testing

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/main_context.hpp"
 
@@ -26,5 +27,9 @@ std::optional<std::string> evaluate_json(
 // A script for evaluate_json that settles a bridge call: {ok: true, value} when it resolved,
 // {ok: false, value} with the rejection as text when it was refused.
 std::string settle(const std::string& call);
+
+// A text as the JSON string evaluate_json gives for it (quotes and backslashes escaped; for
+// texts without control characters).
+std::string json_quoted(std::string_view text);
 
 }  // namespace vornik::testing

@@ -22,6 +22,7 @@
 #include "bridge/message.hpp"
 #include "bridge/wire_names.hpp"
 #include "commands/command_handler.hpp"
+#include "fuzz_input.hpp"
 #include "support/bridge_fixtures.hpp"
 #include "support/fake_services.hpp"
 
@@ -29,24 +30,8 @@ namespace {
 
 using nlohmann::json;
 
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
-std::vector<std::string> split(std::string_view text) {
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  for (;;) {
-    auto end = text.find('\x01', at);
-    fields.emplace_back(text.substr(at, end == std::string_view::npos ? end : end - at));
-    if (end == std::string_view::npos) {
-      return fields;
-    }
-    at = end + 1;
-  }
-}
+using vornik::fuzzing::check;
+using vornik::fuzzing::split;
 
 }  // namespace
 

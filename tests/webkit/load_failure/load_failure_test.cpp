@@ -18,20 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::evaluate_json;
+using testing::json_quoted;
 using testing::ProgramWindow;
 using testing::run_for;
 using testing::run_until;
-
-std::string json_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 class LoadFailure : public ::testing::Test {
  protected:

@@ -18,19 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::evaluate_json;
+using testing::json_quoted;
 using testing::run_for;
 using testing::run_until;
-
-std::string json_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 // Listens on 127.0.0.1 at a port of its own; answers plain HTTP, or TLS with a certificate
 // that no authority signed, and counts the connections it took.

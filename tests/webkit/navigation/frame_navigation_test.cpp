@@ -8,13 +8,14 @@
 
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
-#include "webkit/page_script/x11_window.hpp"
+#include "webkit/page_script/real_click.hpp"
 
 namespace vornik {
 namespace {
 
 using testing::evaluate_json;
 using testing::ProgramWindow;
+using testing::real_click;
 using testing::run_for;
 
 // A data: frame of this HTML; what would end the attribute or the address is escaped.
@@ -38,27 +39,6 @@ std::string data_frame(const std::string& html, const std::string& attributes = 
 
 std::string quoted(const std::string& text) {
   return "\"" + text + "\"";
-}
-
-// A real pointer click in the middle of the web view, through the X server.
-bool real_click(ProgramWindow& program) {
-  auto* window = static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
-  GtkWidget* view = GTK_WIDGET(window->web_view());
-  graphene_point_t inside;
-  inside.x = static_cast<float>(gtk_widget_get_width(view)) / 2;
-  inside.y = static_cast<float>(gtk_widget_get_height(view)) / 2;
-  graphene_point_t at;
-  if (!gtk_widget_compute_point(view, GTK_WIDGET(window->gtk_window()), &inside, &at)) {
-    return false;
-  }
-  unsigned long xid = testing::x11_window_id(window->gtk_window());
-  if (xid == 0) {
-    return false;
-  }
-  std::string command = "xdotool mousemove --window " + std::to_string(xid) + " " +
-                        std::to_string(static_cast<int>(at.x)) + " " +
-                        std::to_string(static_cast<int>(at.y)) + " click 1";
-  return std::system(command.c_str()) == 0;
 }
 
 class FrameNavigation : public ::testing::Test {

@@ -12,10 +12,10 @@
 #include "page/notice_page.hpp"
 #include "page/page_script.hpp"
 #include "page_fixture.hpp"
+#include "real_click.hpp"
 #include "shell/gtk/gtk_web_window.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
-#include "x11_window.hpp"
 
 namespace vornik {
 namespace {
@@ -26,6 +26,7 @@ using ::testing::IsEmpty;
 using testing::js_string;
 using testing::Pattern;
 using testing::ProgramWindow;
+using testing::real_click;
 using testing::run_for;
 using testing::run_until;
 
@@ -81,27 +82,6 @@ std::string user_click(bool ctrl = false) {
              "theLink.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: "
              "true, view: window, ctrlKey: ") +
          (ctrl ? "true" : "false") + "}));";
-}
-
-// A real pointer click in the middle of the web view, through the X server.
-bool real_click(ProgramWindow& program) {
-  auto* window = static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
-  GtkWidget* view = GTK_WIDGET(window->web_view());
-  graphene_point_t inside;
-  inside.x = static_cast<float>(gtk_widget_get_width(view)) / 2;
-  inside.y = static_cast<float>(gtk_widget_get_height(view)) / 2;
-  graphene_point_t at;
-  if (!gtk_widget_compute_point(view, GTK_WIDGET(window->gtk_window()), &inside, &at)) {
-    return false;
-  }
-  unsigned long xid = testing::x11_window_id(window->gtk_window());
-  if (xid == 0) {
-    return false;
-  }
-  std::string command = "xdotool mousemove --window " + std::to_string(xid) + " " +
-                        std::to_string(static_cast<int>(at.x)) + " " +
-                        std::to_string(static_cast<int>(at.y)) + " click 1";
-  return std::system(command.c_str()) == 0;
 }
 
 // Counts the downloads that the engine itself starts (the shell cancels each).

@@ -17,6 +17,7 @@
 namespace vornik {
 namespace {
 
+using testing::page_got;
 using testing::ProgramWindow;
 
 // #zone takes any drag over it, #files-zone only a drag whose types name files (as many upload
@@ -137,15 +138,6 @@ std::string page_with_uri(const std::string& uri) {
   std::string html = kDropPage;
   html.replace(html.find("%FILE_URI%"), 10, "'" + uri + "'");
   return html;
-}
-
-std::optional<std::string> page_got(ProgramWindow& program) {
-  std::optional<std::string> got;
-  testing::run_until([&] {
-    got = testing::evaluate_json(program.view(), "return window.got;");
-    return got && *got != "null";
-  });
-  return got;
 }
 
 std::string file_uri(const std::string& path) {

@@ -15,6 +15,7 @@
 namespace vornik {
 namespace {
 
+using testing::page_got;
 using testing::ProgramWindow;
 
 // The page lists the files it was given, with their sizes and bytes, once the input changes
@@ -38,19 +39,25 @@ GtkWindow* wait_for_chooser(ProgramWindow& program) {
                                     [](GtkWindow* window) { return GTK_IS_FILE_CHOOSER(window); });
 }
 
+// Chooses a file or folder in the chooser; true once it shows as selected (it selects only after
+// it has read the folder).
+bool choose(GtkWindow* chooser, const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  bool selected = gtk_file_chooser_set_file(GTK_FILE_CHOOSER(chooser), file, nullptr) &&
+                  testing::run_until([&] {
+                    GFile* now = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
+                    bool same = now != nullptr && g_file_equal(now, file);
+                    g_clear_object(&now);
+                    return same;
+                  });
+  g_object_unref(file);
+  return selected;
+}
+
 std::string page_with(const std::string& attributes) {
   std::string html = kUploadPage;
   html.replace(html.find("%ATTRIBUTES%"), 12, attributes);
   return html;
-}
-
-std::optional<std::string> page_got(ProgramWindow& program) {
-  std::optional<std::string> got;
-  testing::run_until([&] {
-    got = testing::evaluate_json(program.view(), "return window.got;");
-    return got && *got != "null";
-  });
-  return got;
 }
 
 struct UploadCase {
@@ -81,16 +88,7 @@ TEST_P(UploadChooser, ChosenFileReachesThePage) {
   EXPECT_EQ(gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(chooser)) != FALSE, row.multiple);
   EXPECT_EQ(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)) != nullptr, row.filtered);
 
-  GFile* file = g_file_new_for_path(path.c_str());
-  ASSERT_TRUE(gtk_file_chooser_set_file(GTK_FILE_CHOOSER(chooser), file, nullptr));
-  // The chooser selects the file once it has read its folder.
-  EXPECT_TRUE(testing::run_until([&] {
-    GFile* selected = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
-    bool same = selected != nullptr && g_file_equal(selected, file);
-    g_clear_object(&selected);
-    return same;
-  }));
-  g_object_unref(file);
+  ASSERT_TRUE(choose(chooser, path));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   EXPECT_EQ(page_got(program), "\"notes é.txt 4 97.0.98.255\"");
 }
@@ -126,15 +124,7 @@ TEST(UploadChooser, FolderInputOpensAFolderChooser) {
   EXPECT_TRUE(gtk_window_get_modal(chooser));
   EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)),
             GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
-  GFile* file = g_file_new_for_path(folder.c_str());
-  ASSERT_TRUE(gtk_file_chooser_set_file(GTK_FILE_CHOOSER(chooser), file, nullptr));
-  EXPECT_TRUE(testing::run_until([&] {
-    GFile* selected = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
-    bool same = selected != nullptr && g_file_equal(selected, file);
-    g_clear_object(&selected);
-    return same;
-  }));
-  g_object_unref(file);
+  ASSERT_TRUE(choose(chooser, folder));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   auto got = page_got(program);
   ASSERT_TRUE(got);

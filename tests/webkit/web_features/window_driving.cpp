@@ -143,4 +143,13 @@ std::vector<std::string> menu_labels(GMenuModel* menu) {
   return out;
 }
 
+std::optional<std::string> page_got(ProgramWindow& program) {
+  std::optional<std::string> got;
+  run_until([&] {
+    got = evaluate_json(program.view(), "return window.got;");
+    return got && *got != "null";
+  });
+  return got;
+}
+
 }  // namespace vornik::testing

@@ -46,4 +46,7 @@ std::vector<GtkWidget*> descendants(GtkWidget* root,
 // The labels of a menu model, sections flattened.
 std::vector<std::string> menu_labels(GMenuModel* menu);
 
+// What the page put in window.got, once it is there (JSON).
+std::optional<std::string> page_got(ProgramWindow& program);
+
 }  // namespace vornik::testing
