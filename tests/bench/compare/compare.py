@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, E2E)
 
 from harness import namespace  # noqa: E402
-from harness.processes import Child  # noqa: E402
+from harness.processes import Child, process_tree  # noqa: E402
 from harness.run import Run  # noqa: E402
 from harness.waiting import wait_for  # noqa: E402
 
@@ -142,24 +142,6 @@ def contenders(options, spki):
                                         f"--user-data-dir={profile}", f"--app={url}"],
                   "chromium"),
     ]
-
-
-def process_tree(root):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-                children.setdefault(int(fields[1]), []).append(int(entry))
-            except OSError:
-                pass
-    tree, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        tree.append(pid)
-        todo.extend(children.get(pid, []))
-    return tree
 
 
 def tree_memory_kib(tool, root):

@@ -1,6 +1,7 @@
 """Child processes that are always ended: each runs in its own session so that its helpers
 end with it, and every stop is bounded."""
 
+import glob
 import os
 import signal
 import subprocess
@@ -63,3 +64,21 @@ class Child:
         with open(self.log_path, "rb") as log:
             text = log.read().decode("utf-8", "replace")
         return "\n".join(text.splitlines()[-lines:])
+
+
+def process_tree(root):
+    """The process and all its descendants, by pid."""
+    children = {}
+    for stat_path in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat_path) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(stat_path.split("/")[2]))
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree

@@ -9,7 +9,7 @@ import subprocess
 import time
 
 from harness.checks import expect
-from harness.processes import Child
+from harness.processes import Child, process_tree
 
 from . import common
 
@@ -29,23 +29,6 @@ REFUSING_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Conf
   </policy>
 </busconfig>
 """
-
-
-def process_tree(root):
-    children = {}
-    for stat_path in glob.glob("/proc/[0-9]*/stat"):
-        try:
-            with open(stat_path) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        children.setdefault(int(fields[1]), []).append(int(stat_path.split("/")[2]))
-    tree, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        tree.append(pid)
-        todo.extend(children.get(pid, []))
-    return tree
 
 
 def command_name(pid):
