@@ -108,7 +108,7 @@ std::optional<WindowPoint> page_point(ProgramWindow& program, const std::string&
   if (!gtk_widget_compute_point(GTK_WIDGET(program.view()), GTK_WIDGET(window), &inside, &at)) {
     return std::nullopt;
   }
-  return WindowPoint{std::to_string(testing::x11_id(window)), static_cast<int>(at.x),
+  return WindowPoint{std::to_string(testing::x11_window_id(window)), static_cast<int>(at.x),
                      static_cast<int>(at.y)};
 }
 

@@ -48,7 +48,7 @@ bool click_at(ProgramWindow& program, Point point, int button) {
   if (!gtk_widget_compute_point(GTK_WIDGET(program.view()), GTK_WIDGET(window), &inside, &at)) {
     return false;
   }
-  unsigned long xid = x11_id(window);
+  unsigned long xid = x11_window_id(window);
   if (xid == 0) {
     return false;
   }
@@ -66,7 +66,7 @@ bool click_element(ProgramWindow& program, const std::string& selector, int butt
 }
 
 bool press_keys(ProgramWindow& program, const std::string& keys) {
-  std::string window = std::to_string(x11_id(main_window(program)));
+  std::string window = std::to_string(x11_window_id(main_window(program)));
   bool ok =
       std::system(("xdotool windowfocus --sync " + window + " && xdotool key --delay 30 " + keys)
                       .c_str()) == 0;
@@ -75,7 +75,7 @@ bool press_keys(ProgramWindow& program, const std::string& keys) {
 }
 
 bool type_text(ProgramWindow& program, const std::string& text) {
-  std::string window = std::to_string(x11_id(main_window(program)));
+  std::string window = std::to_string(x11_window_id(main_window(program)));
   bool ok = std::system(("xdotool windowfocus --sync " + window + " && xdotool type --delay 30 " +
                          quoted(text))
                             .c_str()) == 0;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "support/program_window.hpp"
+#include "webkit/page_script/x11_window.hpp"
 
 namespace vornik::testing {
 
 GtkWindow* main_window(ProgramWindow& program);
-unsigned long x11_id(GtkWindow* window);
 
 struct Point {
   double x;
