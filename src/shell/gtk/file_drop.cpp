@@ -9,71 +9,13 @@
 #include <vector>
 
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/scripts.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
 
 constexpr const char* kWorld = "vornik-file-drop";
 constexpr const char* kHandler = "vornikFileDrop";
-
-// Runs in a world of its own: the page can neither call the handler nor see the listeners.
-// The window says ahead which files the drag over the view carries from another program (the
-// engine hides them from the page, so its events cannot tell). While such a drag is over the
-// page, its drag events are given to the page again with those files named (so a page that
-// takes only drags of files takes it), and its drop again with the files the window read.
-constexpr const char* kScript = R"JS((() => {
-  const handler = window.webkit.messageHandlers.vornikFileDrop;
-  let outside = null;
-  globalThis.vornikFileDragAhead = (files) => { outside = files; };
-  const fields = (event) => ({bubbles: event.bubbles, cancelable: event.cancelable,
-                              composed: true, relatedTarget: event.relatedTarget,
-                              clientX: event.clientX, clientY: event.clientY,
-                              screenX: event.screenX, screenY: event.screenY,
-                              ctrlKey: event.ctrlKey, shiftKey: event.shiftKey,
-                              altKey: event.altKey, metaKey: event.metaKey});
-  const stands_in = (event) => event.isTrusted && outside !== null && event.dataTransfer &&
-                               event.dataTransfer.files.length === 0;
-  for (const type of ['dragenter', 'dragover', 'dragleave']) {
-    window.addEventListener(type, (event) => {
-      if (!stands_in(event) || outside.length === 0) return;
-      event.stopImmediatePropagation();
-      const given = event.dataTransfer;
-      const transfer = new DataTransfer();
-      for (const file of outside) transfer.items.add(new File([], file.name, {type: file.type}));
-      const effect = transfer.dropEffect;
-      const again = new DragEvent(type, Object.assign({dataTransfer: transfer}, fields(event)));
-      if (!event.target.dispatchEvent(again)) event.preventDefault();
-      // Only what the page chose: the engine picks the effect otherwise.
-      if (transfer.dropEffect !== effect) given.dropEffect = transfer.dropEffect;
-    }, true);
-  }
-  window.addEventListener('drop', (event) => {
-    if (!stands_in(event)) return;
-    outside = null;
-    event.stopImmediatePropagation();
-    event.preventDefault();
-    const given = event.dataTransfer;
-    const strings = [];
-    for (const type of given.types) {
-      if (type !== 'Files') strings.push([type, given.getData(type)]);
-    }
-    const init = fields(event);
-    const target = event.target;
-    handler.postMessage(null).then((files) => {
-      const transfer = new DataTransfer();
-      for (const file of files || []) {
-        const text = atob(file.data);
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-        transfer.items.add(new File([bytes], file.name,
-                                    {type: file.type, lastModified: file.modified}));
-      }
-      for (const [type, value] of strings) transfer.setData(type, value);
-      transfer.dropEffect = given.dropEffect;
-      target.dispatchEvent(new DragEvent('drop', Object.assign({dataTransfer: transfer}, init)));
-    });
-  }, true);
-})();)JS";
 
 // Tells the page's world what the drag over the view carries from outside: `files` is a JSON
 // array of names and types, or null for a drag that carries none.
@@ -283,8 +225,8 @@ void attach_file_drop(WebKitWebView* view) {
   self->content.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)));
   self->question = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_question), self);
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kWorld, nullptr, nullptr);
+      std::string(kFileDropScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }

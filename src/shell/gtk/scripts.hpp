@@ -10,5 +10,6 @@ extern const std::string_view kBridgeRelayScript;
 extern const std::string_view kOpenerListenerScript;
 extern const std::string_view kFrameNoteScript;
 extern const std::string_view kFrameSearchScript;
+extern const std::string_view kFileDropScript;
 
 }  // namespace vornik::shell::gtk
