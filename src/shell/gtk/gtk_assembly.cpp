@@ -26,6 +26,9 @@ class GtkAssembly final : public Assembly {
   Result<std::unique_ptr<BuiltShell>, std::string> build(const AppContext& context) override {
     // Before GTK starts any thread: this may set variables.
     parts_.environment = gtk::prepare_start_environment();
+    // GTK names every surface after the program when it is made (X11's WM_CLASS, Wayland's
+    // app id): the application id, which is also the desktop entry's name, from the first one.
+    g_set_prgname(context.config.identifier().c_str());
     if (!gtk_init_check()) {
       return fail(std::string("cannot open a display"));
     }

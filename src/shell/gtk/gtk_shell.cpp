@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "shell/gtk/activation.hpp"
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
@@ -25,7 +26,9 @@ GtkShell::GtkShell(const AppContext& context, ShellParts parts)
     : context_(context),
       parts_(std::move(parts)),
       bridge_(*this, context.access, parts_.command_handler),
-      scheme_service_(context.config.deepLinkSchemes()) {}
+      scheme_service_(context.config.deepLinkSchemes()) {
+  activation_.own = parts_.environment.activation_token;
+}
 
 void GtkShell::make_application() {
   if (application_) {
@@ -36,7 +39,8 @@ void GtkShell::make_application() {
   if (!parts_.environment.session_bus) {
     flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
   }
-  application_.reset(gtk_application_new(context_.config.identifier().c_str(), flags));
+  application_.reset(
+      new_activating_application(context_.config.identifier().c_str(), flags, &activation_));
   g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(application_.get(), "open", G_CALLBACK(on_open), this);
@@ -99,8 +103,9 @@ Result<Ok, RunError> GtkShell::begin() {
     windows_.clear();
     return Ok{};
   }
+  // Shown only now: GTK gives a window its application's identity when it is first shown.
   for (auto& [label, window] : windows_) {
-    window->join_application(application_.get());
+    window->join_application(application_.get(), activation_.own);
   }
   // The name's owner may have ended before this start claimed it.
   run_setup();
@@ -229,7 +234,7 @@ void GtkShell::open_url(const std::string& url) {
 }
 
 void GtkShell::reveal_file(const std::string& canonical_path) {
-  reveal_in_file_manager(canonical_path);
+  reveal_in_file_manager(canonical_path, startup_id_for_file_manager());
 }
 
 std::optional<std::string> GtkShell::home_dir() {
@@ -245,14 +250,10 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
   }
   make_engine();
   std::string label = settings.label;
-  WebViewEnvironment environment{application_.get(),
-                                 web_context_.get(),
-                                 network_session_.get(),
-                                 &bridge_,
-                                 parts_.opener_link_listener,
-                                 context_.config.identifier(),
-                                 &context_.config,
-                                 parts_.environment.software_rendering};
+  WebViewEnvironment environment{
+      application_.get(),           &activation_,     web_context_.get(),
+      network_session_.get(),       &bridge_,         parts_.opener_link_listener,
+      context_.config.identifier(), &context_.config, parts_.environment.software_rendering};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/app_context.hpp"
+#include "shell/gtk/activation.hpp"
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/gtk_web_window.hpp"
@@ -83,6 +84,7 @@ class GtkShell final : public BuiltShell, public Services {
   ShellParts parts_;
   Bridge bridge_;
   GtkUrlSchemeService scheme_service_;
+  ActivationTokens activation_;
   // Declared before the windows, so that every window is gone before the engine and the
   // application are released.
   ObjectPtr<GtkApplication> application_;

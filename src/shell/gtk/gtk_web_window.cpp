@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk/activation.hpp"
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/notice_scheme.hpp"
@@ -85,7 +86,9 @@ gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
 
 GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
                            std::function<void()> on_destroyed)
-    : settings_(std::move(settings)), on_destroyed_(std::move(on_destroyed)) {
+    : settings_(std::move(settings)),
+      activation_(environment.activation),
+      on_destroyed_(std::move(on_destroyed)) {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
   environment.bridge->install(content.get(), settings_.label, environment.web_context);
@@ -125,9 +128,6 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
 
   // Made before the application claims its name, the window joins it once it has.
   window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
-  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
-    join_application(environment.application);
-  }
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
   gtk_window_set_title(window_, settings_.title.c_str());
   if (!environment.icon_name.empty()) {
@@ -161,8 +161,8 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   if (settings_.fullscreen) {
     gtk_window_fullscreen(window_);
   }
-  if (settings_.visible) {
-    gtk_window_present(window_);
+  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
+    join_application(environment.application, activation_->pending);
   }
 }
 
@@ -174,14 +174,13 @@ GtkWebWindow::~GtkWebWindow() {
   }
 }
 
-void GtkWebWindow::join_application(GtkApplication* application) {
+void GtkWebWindow::join_application(GtkApplication* application, std::string& activation_token) {
   gtk_window_set_application(window_, application);
   let_page_handle_keys_first(window_);
-  // A window shown before it joined took its menu bar from no application. It takes the
-  // application's menus again whenever the setting that says whether the desktop shows them
-  // changes.
-  g_object_notify(G_OBJECT(gtk_widget_get_settings(GTK_WIDGET(window_))),
-                  "gtk-shell-shows-menubar");
+  if (settings_.visible) {
+    present_with_token(window_, activation_token);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
@@ -205,7 +204,11 @@ void GtkWebWindow::show() {
   if (!alive()) {
     return;
   }
-  gtk_window_present(window_);
+  present();
+}
+
+void GtkWebWindow::present() {
+  present_with_token(window_, activation_->pending);
 }
 
 void GtkWebWindow::focus() {
@@ -222,7 +225,7 @@ void GtkWebWindow::focus() {
       return;
     }
   }
-  gtk_window_present(window_);
+  present();
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 

@@ -18,8 +18,12 @@ namespace vornik::shell::gtk {
 
 class Bridge;
 
+struct ActivationTokens;
+
 struct WebViewEnvironment {
   GtkApplication* application;
+  // The token of the request being handled, which showing the window uses up.
+  ActivationTokens* activation;
   WebKitWebContext* web_context;
   WebKitNetworkSession* network_session;
   Bridge* bridge;
@@ -32,7 +36,8 @@ struct WebViewEnvironment {
 
 class GtkWebWindow final : public WebWindow {
  public:
-  // Made and shown; `on_destroyed` runs when the user closes it.
+  // Made, and shown once it belongs to the application; `on_destroyed` runs when the user
+  // closes it.
   GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
                std::function<void()> on_destroyed);
   ~GtkWebWindow() override;
@@ -45,8 +50,9 @@ class GtkWebWindow final : public WebWindow {
   void focus() override;
   void evaluate_script(std::string script) override;
 
-  // A window made before the application claimed its name joins it afterwards.
-  void join_application(GtkApplication* application);
+  // A window made before the application claimed its name joins it afterwards, and is shown
+  // then, with the start's activation token.
+  void join_application(GtkApplication* application, std::string& activation_token);
 
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
@@ -63,7 +69,10 @@ class GtkWebWindow final : public WebWindow {
   NavigationOrigin origin_of(WebKitNavigationAction* action) const;
   bool alive() const { return window_ != nullptr; }
 
+  void present();
+
   WindowSettings settings_;
+  ActivationTokens* activation_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::function<void()> on_destroyed_;

@@ -44,8 +44,24 @@ void choose_software_drawing(StartEnvironment& environment) {
   }
 }
 
+std::string nonempty_variable(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Wayland's token is used once, by this process; a program it launches must not inherit it.
+// X11's startup id is GTK's to read and clear.
+std::string take_activation_token(bool may_change) {
+  std::string token = nonempty_variable("XDG_ACTIVATION_TOKEN");
+  if (!token.empty() && may_change) {
+    g_unsetenv("XDG_ACTIVATION_TOKEN");
+  }
+  return token.empty() ? nonempty_variable("DESKTOP_STARTUP_ID") : token;
+}
+
 StartEnvironment settle(bool may_change) {
   StartEnvironment environment;
+  environment.activation_token = take_activation_token(may_change);
   environment.software_rendering = !user_chose_renderer() && !has_gpu_render_node();
   if (environment.software_rendering && may_change) {
     choose_software_drawing(environment);

@@ -24,6 +24,8 @@ struct StartEnvironment {
   // No GPU render node, and the user chose no renderer of their own.
   bool software_rendering = false;
   bool session_bus = false;
+  // The activation token this start was handed (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID).
+  std::string activation_token;
   std::vector<EnvironmentChange> changes;
 };
 

@@ -1,12 +1,14 @@
-"""A private desktop for one run: Xvfb, a small window manager, a session bus with a stand-in
-file manager that records what it is asked to show, and a temporary HOME whose default
-handlers for web, mail and phone links record the URLs they are given."""
+"""A private desktop for one run: Xvfb and a small window manager, or a headless Wayland
+compositor; a session bus with a stand-in file manager that records what it is asked to show;
+and a temporary HOME whose default handlers for web, mail and phone links record the URLs they
+are given."""
 
 import os
 import select
 import shutil
 import subprocess
 
+from . import wayland
 from .processes import Child
 from .waiting import wait_for
 
@@ -30,8 +32,9 @@ def _read_line(stream, timeout, what):
 
 
 class Desktop:
-    def __init__(self, base, stack, window_manager=True):
+    def __init__(self, base, stack, window_manager=True, backend="x11", app_id=None):
         self.base = base
+        self.backend = backend
         self.logs = os.path.join(base, "logs")
         self.home = os.path.join(base, "home")
         self.runtime = os.path.join(base, "runtime")
@@ -41,9 +44,16 @@ class Desktop:
         os.makedirs(self.logs, exist_ok=True)
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         self.display = None
+        self.wayland_display = None
+        self.compositor_socket = None
         self.bus_address = None
         self._make_home()
-        self.display = self._start_xvfb(stack)
+        if backend == "wayland":
+            self.wayland_display, self.compositor_socket = wayland.start_compositor(
+                self.runtime, self.logs, stack, app_id)
+            window_manager = False
+        else:
+            self.display = self._start_xvfb(stack)
         # After the display, so that services the bus starts on demand can reach it.
         self.bus_address = self._start_bus(stack)
         if window_manager:
@@ -59,6 +69,9 @@ class Desktop:
             "HOME": home,
             "USER": "root",
             "DISPLAY": self.display,
+            "WAYLAND_DISPLAY": self.wayland_display,
+            "GDK_BACKEND": "wayland" if self.wayland_display else None,
+            "SWAYSOCK": self.compositor_socket,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
@@ -84,8 +97,9 @@ class Desktop:
                     if "=" in line)
 
     def revealed(self):
-        """(method, URI) pairs the file manager was asked to show, in order."""
-        return [tuple(line.split("\t", 1)) for line in _lines(self.reveal_log)]
+        """(method, URI, startup id) of each item the file manager was asked to show, in
+        order."""
+        return [tuple((line.split("\t", 2) + ["", ""])[:3]) for line in _lines(self.reveal_log)]
 
     def _make_home(self):
         os.makedirs(os.path.join(self.base, "xdg-config-dirs"), exist_ok=True)

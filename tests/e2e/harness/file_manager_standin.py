@@ -1,5 +1,5 @@
 """Stands in for the desktop's file manager on the session bus: records every item it is asked
-to show, one "method<TAB>URI" line each, and shows nothing."""
+to show, one "method<TAB>URI<TAB>startup id" line each, and shows nothing."""
 
 import sys
 
@@ -32,10 +32,10 @@ def main():
     loop = GLib.MainLoop()
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
-        uris, _startup_id = parameters.unpack()
+        uris, startup_id = parameters.unpack()
         with open(log_path, "a") as log:
             for uri in uris:
-                log.write(f"{method}\t{uri}\n")
+                log.write(f"{method}\t{uri}\t{startup_id}\n")
         invocation.return_value(None)
 
     def on_acquired(connection, name):

@@ -5,9 +5,9 @@ import os
 
 from . import namespace, tls
 from .desktop import Desktop, require_tools
+from . import wayland, x11
 from .processes import Child
 from .server import FixtureServer
-from .x11 import Screen
 
 OTHER_HOST = "other.test"
 TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "wmctrl", "openbox", "dbus-daemon",
@@ -15,8 +15,12 @@ TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "wmctrl", "openbox", "db
 
 
 class Run:
-    def __init__(self, base, stack, primary, alternate, fixtures, window_manager=True):
-        require_tools(TOOLS)
+    def __init__(self, base, stack, primary, alternate, fixtures, window_manager=True,
+                 backend="x11", app_id=None):
+        require_tools(wayland.TOOLS + ("dbus-daemon", "openssl") if backend == "wayland"
+                      else TOOLS)
+        self.backend = backend
+        self.app_id = app_id
         self.base = base
         self.stack = stack
         self.primary = primary
@@ -26,12 +30,14 @@ class Run:
         namespace.point_hosts_at_loopback(base, hosts)
         ca, cert, key = tls.make_certificates(os.path.join(base, "tls"), hosts)
         namespace.trust_test_ca(base, ca)
-        self.desktop = Desktop(base, stack, window_manager=window_manager)
+        self.desktop = Desktop(base, stack, window_manager=window_manager, backend=backend,
+                               app_id=app_id)
         substitutions = {"@PRIMARY@": primary, "@ALTERNATE@": alternate, "@OTHER@": OTHER_HOST}
         self.server = FixtureServer(fixtures, substitutions, cert, key,
                                     os.path.join(self.desktop.logs, "server.log")).start()
         stack.callback(self.server.stop)
-        self.screen = Screen(self.desktop.env())
+        screen = wayland.Screen if backend == "wayland" else x11.Screen
+        self.screen = screen(self.desktop.env())
         self._programs = 0
 
     def start(self, argv, env=None):

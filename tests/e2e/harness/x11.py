@@ -2,9 +2,9 @@
 manager lists them, real pointer clicks and key presses through XTEST, and pixels read back."""
 
 import re
-import struct
 import subprocess
 
+from .image import XwdImage
 from .waiting import wait_for
 
 
@@ -89,34 +89,4 @@ class Screen:
 
     def capture(self, window):
         """What the window shows now, title bar and all."""
-        return Image(self._run("xwd", "-silent", "-id", str(window)))
-
-
-class Image:
-    """An XWD dump: 25 big-endian 32-bit header fields, a colour map, then ZPixmap rows."""
-
-    def __init__(self, dump):
-        fields = struct.unpack(">25I", dump[:100])
-        header_size, self.width, self.height = fields[0], fields[4], fields[5]
-        self._little = fields[7] == 0
-        bits_per_pixel, self._stride = fields[11], fields[12]
-        self._masks = fields[14], fields[15], fields[16]
-        if bits_per_pixel != 32:
-            raise ValueError(f"unexpected {bits_per_pixel}-bit window dump")
-        self._pixels = memoryview(dump)[header_size + fields[19] * 12:]
-
-    def pixel(self, x, y):
-        """The (red, green, blue) at (x, y)."""
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            raise ValueError(f"({x}, {y}) lies outside the {self.width}x{self.height} window")
-        start = y * self._stride + x * 4
-        value = int.from_bytes(self._pixels[start:start + 4], "little" if self._little else "big")
-        return tuple((value & mask) >> ((mask & -mask).bit_length() - 1) for mask in self._masks)
-
-    def find_in_column(self, x, colour, downwards=True):
-        rows = range(self.height) if downwards else range(self.height - 1, -1, -1)
-        return next((y for y in rows if self.pixel(x, y) == colour), None)
-
-    def find_in_row(self, y, colour, rightwards=True):
-        columns = range(self.width) if rightwards else range(self.width - 1, -1, -1)
-        return next((x for x in columns if self.pixel(x, y) == colour), None)
+        return XwdImage(self._run("xwd", "-silent", "-id", str(window)))

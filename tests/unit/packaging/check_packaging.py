@@ -54,7 +54,11 @@ def check_desktop(args):
     expect_equal(entry.get("MimeType"), f"x-scheme-handler/{args.scheme};", "MimeType")
     expect(entry.get("Categories", "").endswith(";"), "Categories is a list")
     expect_equal(entry.get("StartupNotify"), "true", "StartupNotify")
-    expect_equal(entry.get("StartupWMClass"), args.executable, "StartupWMClass")
+    # The window's class and app id are the application id: that is how docks match the two.
+    expect_equal(entry.get("StartupWMClass"), args.identifier, "StartupWMClass")
+    # The one window: the desktop offers no "New Window". (The standard's own SingleMainWindow
+    # is newer than this system's validator, which refuses it.)
+    expect_equal(entry.get("X-GNOME-SingleWindow"), "true", "X-GNOME-SingleWindow")
 
 
 def check_metainfo(args):
