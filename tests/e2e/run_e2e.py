@@ -7,7 +7,7 @@ Exit status: 0 when every check passed, 1 when one failed, 77 (skipped) when not
 
 CTest runs each group (`ctest -L e2e`); by hand, as root:
   tests/e2e/run_e2e.py --binary build/release/src/vornik --primary-host app.vornik.io \
-      --alternate-host vornik.io --group all --keep-logs /tmp/e2e-logs
+      --alternate-host vornik.io --group all --keep-logs /tmp/e2e-logs [--backend wayland]
 """
 
 import argparse
@@ -23,7 +23,7 @@ from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
 from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       startup, unreachable, window)
+                       identity, startup, unreachable, window)
 
 GROUPS = {
     "window": window,
@@ -31,6 +31,7 @@ GROUPS = {
     "alternate": alternate,
     "deep_link": deep_link,
     "harness": harness_self_test,
+    "identity": identity,
     "unreachable": unreachable,
     "startup": startup,
 }
@@ -46,6 +47,11 @@ def parse(argv):
     parser.add_argument("--primary-host", required=True)
     parser.add_argument("--alternate-host", required=True)
     parser.add_argument("--group", required=True, choices=sorted(GROUPS) + ["all"])
+    parser.add_argument("--backend", choices=("x11", "wayland"), default="x11",
+                        help="the private desktop: Xvfb with a window manager, or a headless "
+                             "Wayland compositor")
+    parser.add_argument("--app-id", default="com.meridane.vornik",
+                        help="the application id, which names the desktop entry")
     parser.add_argument("--keep-logs", metavar="FOLDER",
                         help="copy the run's logs here when it ends")
     return parser.parse_args(argv)
@@ -64,7 +70,7 @@ def run_groups(base, options):
             run = None
             try:
                 run = Run(group_base, stack, options.primary_host, options.alternate_host,
-                          FIXTURES)
+                          FIXTURES, backend=options.backend, app_id=options.app_id)
                 GROUPS[name].run_group(run, checks, argv)
             except GroupAborted:
                 pass

@@ -82,6 +82,22 @@ gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// The window around a content area of `inner`: what the title bar and the menu bar take is
+// measured before the window is first shown, because a compositor that sizes windows itself
+// keeps the size of the first frame and lets no later request grow it.
+void size_around_content(GtkWindow* window, GtkWidget* view, Size inner) {
+  int window_width = 0, view_width = 0, window_height = 0, view_height = 0;
+  gtk_widget_measure(GTK_WIDGET(window), GTK_ORIENTATION_HORIZONTAL, -1, &window_width, nullptr,
+                     nullptr, nullptr);
+  gtk_widget_measure(view, GTK_ORIENTATION_HORIZONTAL, -1, &view_width, nullptr, nullptr, nullptr);
+  gtk_widget_measure(GTK_WIDGET(window), GTK_ORIENTATION_VERTICAL, inner.width, &window_height,
+                     nullptr, nullptr, nullptr);
+  gtk_widget_measure(view, GTK_ORIENTATION_VERTICAL, inner.width, &view_height, nullptr, nullptr,
+                     nullptr);
+  gtk_window_set_default_size(window, inner.width + std::max(0, window_width - view_width),
+                              inner.height + std::max(0, window_height - view_height));
+}
+
 }  // namespace
 
 GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
@@ -178,6 +194,9 @@ void GtkWebWindow::join_application(GtkApplication* application, std::string& ac
   gtk_window_set_application(window_, application);
   let_page_handle_keys_first(window_);
   if (settings_.visible) {
+    // A window takes its application's menu bar when it is realized; its size allows for it.
+    gtk_widget_realize(GTK_WIDGET(window_));
+    size_around_content(window_, GTK_WIDGET(view_), settings_.inner_size);
     present_with_token(window_, activation_token);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }

@@ -48,6 +48,14 @@ class Run:
         self.stack.callback(program.stop)
         return program
 
+    def launch_env(self):
+        """The environment a launcher gives a program it starts on this desktop: on Wayland
+        with an activation token of its own, as a focused launcher or browser hands one on."""
+        if self.backend != "wayland":
+            return self.desktop.env()
+        token = self.screen.activation_token(self.app_id)
+        return self.desktop.env({"XDG_ACTIVATION_TOKEN": token})
+
     def log_tails(self, lines=30):
         """The ends of every log of the run, for a failed group's report."""
         parts = []

@@ -6,7 +6,6 @@ pixels read back."""
 import json
 import os
 import subprocess
-import time
 
 from . import wayland_wire
 from .image import PpmImage
@@ -27,6 +26,17 @@ for_window [app_id="{app_id}"] floating enable
 """
 
 
+def _let_others_through(folder):
+    """The run's private folders are the root user's alone; the compositor's user must be able
+    to pass through them to its own."""
+    while True:
+        mode = os.stat(folder).st_mode
+        if mode & 0o001:
+            return
+        os.chmod(folder, mode | 0o001)
+        folder = os.path.dirname(folder)
+
+
 def start_compositor(runtime, logs, stack, app_id):
     """Starts the compositor on a socket in `runtime`; gives the socket's name."""
     home = os.path.join(os.path.dirname(runtime), "compositor-home")
@@ -38,6 +48,7 @@ def start_compositor(runtime, logs, stack, app_id):
     for folder in (runtime, home):
         os.chown(folder, uid, gid)
     os.chmod(runtime, 0o700)
+    _let_others_through(os.path.dirname(runtime))
     env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
            "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
     compositor = Child("sway", ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups",
@@ -120,9 +131,10 @@ class Screen:
         view = self._view(window)
         return view["pid"] if view else None
 
-    def app_id(self, window):
+    def identity(self, window):
+        """What docks match the window by: its app id."""
         view = self._view(window)
-        return view.get("app_id") if view else None
+        return {"app_id": view.get("app_id") if view else None}
 
     def wait_window(self, pid, timeout):
         return wait_for(lambda: self.top_level_windows(pid), timeout,
@@ -144,8 +156,9 @@ class Screen:
         self._command(window, "focus")
 
     def minimise(self, window):
-        # The compositor has no minimising; its scratchpad hides a window the same way.
-        self._command(window, "move scratchpad")
+        # The compositor has no minimising, and will not activate what its scratchpad hides:
+        # the window is put out of sight on a workspace of its own instead.
+        self._command(window, "move container to workspace hidden")
 
     def click(self, window, x, y):
         """A real primary-button click at (x, y) inside the window."""
@@ -160,14 +173,18 @@ class Screen:
     def close(self, window):
         self._command(window, "kill")
 
-    def capture(self, window):
+    def _box(self, window):
         geometry = self.geometry(window)
-        box = f"{geometry['x']},{geometry['y']} {geometry['width']}x{geometry['height']}"
-        return PpmImage(self._run("grim", "-g", box, "-t", "ppm", "-"))
+        return f"{geometry['x']},{geometry['y']} {geometry['width']}x{geometry['height']}"
+
+    def save_png(self, window, path):
+        """A PNG of the window, for a person to look at."""
+        self._run("grim", "-g", self._box(window), path)
+
+    def capture(self, window):
+        return PpmImage(self._run("grim", "-g", self._box(window), "-t", "ppm", "-"))
 
     def activation_token(self, app_id):
         """A token as a launcher hands one to the program it starts."""
         return self.wire().activation_token(app_id)
 
-    def settle(self):
-        time.sleep(0.2)

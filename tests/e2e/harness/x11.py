@@ -1,6 +1,7 @@
 """Looking at and driving the screen from outside, the way a user would: windows as the window
 manager lists them, real pointer clicks and key presses through XTEST, and pixels read back."""
 
+import os
 import re
 import subprocess
 
@@ -51,6 +52,15 @@ class Screen:
         return wait_for(lambda: self.top_level_windows(pid), timeout,
                         f"a window of process {pid}")
 
+    def identity(self, window):
+        """What docks match the window by: its class and its application id."""
+        text = self._run("xprop", "-id", str(window), "WM_CLASS", "_GTK_APPLICATION_ID",
+                         check=False).decode(errors="replace")
+        wm_class = re.search(r'^WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"', text, re.M)
+        app_id = re.search(r'^_GTK_APPLICATION_ID\(UTF8_STRING\) = "([^"]*)"', text, re.M)
+        return {"WM_CLASS": wm_class.groups() if wm_class else None,
+                "_GTK_APPLICATION_ID": app_id.group(1) if app_id else None}
+
     def geometry(self, window):
         text = self._run("xwininfo", "-id", str(window)).decode()
 
@@ -86,6 +96,14 @@ class Screen:
     def close(self, window):
         """Asks the window to close, as its title bar's close button does."""
         self._run("wmctrl", "-i", "-c", hex(window))
+
+    def save_png(self, window, path):
+        """A PNG of the window, for a person to look at."""
+        dump = path + ".xwd"
+        with open(dump, "wb") as out:
+            out.write(self._run("xwd", "-silent", "-id", str(window)))
+        subprocess.run(["convert", f"xwd:{dump}", path], check=False, capture_output=True)
+        os.remove(dump)
 
     def capture(self, window):
         """What the window shows now, title bar and all."""

@@ -2,6 +2,7 @@
 files and handler records the program leaves behind."""
 
 import os
+import re
 import time
 import urllib.parse
 
@@ -17,6 +18,8 @@ FOOTER_COLOUR = (200, 40, 120)
 DOWNLOAD_LENGTH = 262147
 START_TIMEOUT = 40
 STEP_TIMEOUT = 15
+# A GLib log line, whichever name the program goes by.
+GLIB_LOG_LINE = re.compile(r"^\([\w.-]+:\d+\): ")
 # Time given to something that must not happen before we say it did not.
 SETTLE = 1.5
 
@@ -136,14 +139,16 @@ def wait_file(path, content, timeout=STEP_TIMEOUT):
 
 
 def wait_revealed(run, path, timeout=STEP_TIMEOUT):
+    """Waits for the file manager to be asked to show the file; gives the startup id it got."""
     wanted = os.path.realpath(path)
 
     def shown():
-        return any(method == "ShowItems" and uri.startswith("file://")
-                   and urllib.parse.unquote(uri[len("file://"):]) == wanted
-                   for method, uri in run.desktop.revealed())
-    wait_for(shown, timeout, f"the file manager to be asked to show {wanted} "
-                             f"(it was asked for {run.desktop.revealed()})")
+        return next((reveal for reveal in run.desktop.revealed()
+                     if reveal[0] == "ShowItems" and reveal[1].startswith("file://")
+                     and urllib.parse.unquote(reveal[1][len("file://"):]) == wanted), None)
+    reveal = wait_for(shown, timeout, f"the file manager to be asked to show {wanted} "
+                                      f"(it was asked for {run.desktop.revealed()})")
+    return reveal[2]
 
 
 def expect_not_unloaded(run, after):
@@ -165,8 +170,7 @@ def close_and_expect_exit(run, program, window, how="window manager", timeout=ST
 
 def note_criticals(program):
     """Shows, without failing, the GLib warnings and criticals the program wrote."""
-    marker = f"({os.path.basename(program.argv[0])}:"
     found = [line for line in program.log_tail(400).splitlines()
-             if line.startswith(marker) and ("-CRITICAL **" in line or "-WARNING **" in line)]
+             if GLIB_LOG_LINE.match(line) and ("-CRITICAL **" in line or "-WARNING **" in line)]
     for line in found[:5]:
         print(f"NOTE  the program wrote: {line}", flush=True)

@@ -27,7 +27,8 @@ def run_group(run, checks, argv):
     @checks.step("a second start with a return link exits with status 0", required=True)
     def mark():
         mark = run.server.mark()
-        second = run.start(argv + [RETURN_LINK])
+        # As the browser starts it, with a token of its own where the desktop has them.
+        second = run.start(argv + [RETURN_LINK], env=run.launch_env())
         status = second.wait(common.STEP_TIMEOUT)
         expect(status is not None, "the second start still runs")
         expect(status == 0, f"the second start exited with status {status}")

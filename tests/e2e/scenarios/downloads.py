@@ -20,9 +20,11 @@ def run_group(run, checks, argv):
         common.click(run, window, content, ready, "download")
         common.wait_file(os.path.join(downloads, "report.txt"), expected)
 
-    @checks.step("the saved file is shown in the file manager")
+    @checks.step("the saved file is shown in the file manager, which may come forward")
     def _():
-        common.wait_revealed(run, os.path.join(downloads, "report.txt"))
+        startup_id = common.wait_revealed(run, os.path.join(downloads, "report.txt"))
+        # Without a startup id (an activation token on Wayland) it opens behind the window.
+        expect(startup_id, "the file manager was given no startup id")
 
     @checks.step("a second download of the same name becomes \"report (1).txt\"")
     def _():

@@ -66,13 +66,7 @@ def wait_notice(run, window, timeout=common.START_TIMEOUT):
 
 def save_capture(run, window, name):
     """A PNG of the window in the run's logs, for a person to look at."""
-    dump = os.path.join(run.desktop.logs, f"{name}.xwd")
-    with open(dump, "wb") as out:
-        out.write(subprocess.run(["xwd", "-silent", "-id", str(window)], check=True,
-                                 capture_output=True, env=run.desktop.env()).stdout)
-    subprocess.run(["convert", f"xwd:{dump}", os.path.join(run.desktop.logs, f"{name}.png")],
-                   check=False, capture_output=True)
-    os.remove(dump)
+    run.screen.save_png(window, os.path.join(run.desktop.logs, f"{name}.png"))
 
 
 def text_colours(image, box):
@@ -199,10 +193,18 @@ def run_group(run, checks, argv):
 
     @checks.step("Ctrl+R, F5 and Ctrl+Shift+R each load the page again")
     def _():
-        for keys in ("ctrl+r", "F5", "ctrl+shift+r"):
+        keys_to_try = ("ctrl+r", "F5", "ctrl+shift+r")
+        if run.backend == "wayland":
+            # The virtual keyboard's keymap has one level per key, so Shift there changes no
+            # key into another and GTK's shifted accelerators never match what it types.
+            keys_to_try = ("ctrl+r", "F5")
+        for keys in keys_to_try:
             mark = run.server.mark()
             run.screen.key(window, keys)
-            common.wait_ready(run, run.primary, after=mark)
+            try:
+                common.wait_ready(run, run.primary, after=mark)
+            except AssertionError as error:
+                raise AssertionError(f"after {keys}: {error}") from None
 
     @checks.step("closing the window ends the program with status 0")
     def _():
