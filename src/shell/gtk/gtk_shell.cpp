@@ -25,7 +25,8 @@ GtkShell::GtkShell(const AppContext& context, ShellParts parts)
     : context_(context),
       parts_(std::move(parts)),
       bridge_(*this, context.access, parts_.command_handler),
-      scheme_service_(context.config.deepLinkSchemes()) {}
+      scheme_service_(context.config.deepLinkSchemes()),
+      kept_state_(context.config.identifier()) {}
 
 void GtkShell::make_application() {
   if (application_) {
@@ -252,7 +253,8 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
                                  parts_.opener_link_listener,
                                  context_.config.identifier(),
                                  &context_.config,
-                                 parts_.environment.software_rendering};
+                                 parts_.environment.software_rendering,
+                                 &kept_state_};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

@@ -17,6 +17,7 @@
 namespace vornik::shell::gtk {
 
 class Bridge;
+class KeptStateFile;
 
 struct WebViewEnvironment {
   GtkApplication* application;
@@ -28,6 +29,8 @@ struct WebViewEnvironment {
   const AppConfiguration* config;
   // No GPU: the view composites nothing, so that it needs no software GL.
   bool software_rendering;
+  // Where the window keeps its size and zoom between runs; null keeps nothing.
+  KeptStateFile* kept_state = nullptr;
 };
 
 class GtkWebWindow final : public WebWindow {
