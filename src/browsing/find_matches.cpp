@@ -1,7 +1,5 @@
 #include "browsing/find_matches.hpp"
 
-#include <algorithm>
-
 #include "browsing/browsing_texts.hpp"
 
 namespace vornik {
@@ -32,17 +30,6 @@ FindMatches previous_of(const FindMatches& matches) {
   FindMatches moved = matches;
   moved.current = matches.current <= 1 ? matches.count : matches.current - 1;
   return moved;
-}
-
-FindMatches recounted(const FindMatches& matches, int count) {
-  if (matches.kind == FindMatches::Kind::NotSearched) {
-    return matches;
-  }
-  FindMatches counted = first_of(count);
-  if (counted.kind == FindMatches::Kind::Counted && matches.kind == FindMatches::Kind::Counted) {
-    counted.current = std::clamp(matches.current, 1, counted.count);
-  }
-  return counted;
 }
 
 std::string find_status_text(const FindMatches& matches) {

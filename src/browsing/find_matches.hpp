@@ -23,8 +23,6 @@ FindMatches first_of(int count);
 // The engine moved to the next or previous match, wrapping at either end.
 FindMatches next_of(const FindMatches& matches);
 FindMatches previous_of(const FindMatches& matches);
-// The engine counted again (the page changed) while the bar stands on a match.
-FindMatches recounted(const FindMatches& matches, int count);
 
 // "3 of 12", "No matches"; empty before a search.
 std::string find_status_text(const FindMatches& matches);

@@ -80,12 +80,13 @@ int counted(guint match_count) {
 
 void on_found(WebKitFindController*, guint match_count, gpointer data) {
   auto* find = static_cast<FindBar*>(data);
-  if (find->awaiting_first) {
-    find->awaiting_first = false;
-    find->matches = first_of(counted(match_count));
-  } else {
-    find->matches = recounted(find->matches, counted(match_count));
+  // Only a new search counts: after a move to the next or previous match the engine reports
+  // one match, the one it moved to.
+  if (!find->awaiting_first) {
+    return;
   }
+  find->awaiting_first = false;
+  find->matches = first_of(counted(match_count));
   show_status(find);
 }
 

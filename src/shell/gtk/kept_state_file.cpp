@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "browsing/browsing_texts.hpp"
+#include "browsing/kept_state.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 
 namespace vornik::shell::gtk {
@@ -19,6 +20,8 @@ constexpr goffset kLargestFile = 64 * 1024;
 KeptStateFile::KeptStateFile(std::string application_id)
     : application_id_(std::move(application_id)) {}
 
+KeptStateFile::~KeptStateFile() = default;
+
 std::string KeptStateFile::path() const {
   std::string name(kKeptStateFileName);
   CharPtr path(
@@ -27,7 +30,7 @@ std::string KeptStateFile::path() const {
 }
 
 void KeptStateFile::load() {
-  state_ = KeptState{};
+  state_ = std::make_unique<KeptState>();
   std::string file = path();
   GStatBuf info;
   if (g_stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestFile) {
@@ -40,7 +43,7 @@ void KeptStateFile::load() {
   }
   written_.assign(contents, length);
   g_free(contents);
-  state_ = read_kept_state(written_);
+  *state_ = read_kept_state(written_);
 }
 
 const KeptState& KeptStateFile::state() {
@@ -54,7 +57,7 @@ void KeptStateFile::keep(const KeptState& state) {
   if (!state_) {
     load();
   }
-  state_ = state;
+  *state_ = state;
   std::string text = write_kept_state(state);
   if (text == written_) {
     return;

@@ -5,16 +5,21 @@
 // holds changes. A file that cannot be read gives the defaults, one that cannot be written is
 // left as it was: either way only the setting is lost.
 
-#include <optional>
+#include <memory>
 #include <string>
 
-#include "browsing/kept_state.hpp"
+namespace vornik {
+struct KeptState;
+}
 
 namespace vornik::shell::gtk {
 
 class KeptStateFile {
  public:
   explicit KeptStateFile(std::string application_id);
+  ~KeptStateFile();
+  KeptStateFile(const KeptStateFile&) = delete;
+  KeptStateFile& operator=(const KeptStateFile&) = delete;
 
   const KeptState& state();
   // Keeps the new state and writes it when it differs from what the file holds.
@@ -26,7 +31,7 @@ class KeptStateFile {
   void load();
 
   std::string application_id_;
-  std::optional<KeptState> state_;
+  std::unique_ptr<KeptState> state_;  // once loaded
   std::string written_;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/gtk/page_zoom.hpp"
 
+#include "browsing/kept_state.hpp"
 #include "browsing/zoom_levels.hpp"
 #include "shell/gtk/kept_state_file.hpp"
 

@@ -1,5 +1,6 @@
 #include "shell/gtk/window_keeping.hpp"
 
+#include "browsing/kept_state.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/kept_state_file.hpp"
 

@@ -38,13 +38,5 @@ TEST(FindMatches, WhatTheBarSays) {
   }
 }
 
-TEST(FindMatches, ARecountKeepsThePlaceWhereItStillExists) {
-  FindMatches third = next_of(next_of(first_of(5)));
-  EXPECT_EQ(find_status_text(recounted(third, 5)), "3 of 5");
-  EXPECT_EQ(find_status_text(recounted(third, 2)), "2 of 2");
-  EXPECT_EQ(find_status_text(recounted(third, 0)), "No matches");
-  EXPECT_EQ(find_status_text(recounted(FindMatches{}, 4)), "");
-}
-
 }  // namespace
 }  // namespace vornik
