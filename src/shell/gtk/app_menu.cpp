@@ -211,15 +211,14 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
       {"app.reload-bypass-cache", {"<Control><Shift>r", nullptr}},
       {"app.fullscreen", {"F11", nullptr}},
       {"app.minimize", {"<Control>m", nullptr}},
-      // The page's own find, zoom and history, on the window; "app.zoom" is the window's.
+      // The page's own find and zoom, on the window; "app.zoom" is the window's. Alt+Left and
+      // Alt+Right are the window's own keys (history_keys): the engine keeps arrow keys.
       {"win.find", {"<Control>f", nullptr}},
       {"win.find-next", {"<Control>g", nullptr}},
       {"win.find-previous", {"<Control><Shift>g", nullptr}},
       {"win.page-zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add", nullptr}},
       {"win.page-zoom-out", {"<Control>minus", "<Control>KP_Subtract", nullptr}},
       {"win.page-zoom-reset", {"<Control>0", "<Control>KP_0", nullptr}},
-      {"win.back", {"<Alt>Left", nullptr}},
-      {"win.forward", {"<Alt>Right", nullptr}},
   };
   for (const Accel& accel : kAccels) {
     gtk_application_set_accels_for_action(application, accel.action, accel.keys);

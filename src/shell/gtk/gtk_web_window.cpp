@@ -94,6 +94,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
   environment.bridge->install(content.get(), settings_.label, environment.web_context);
   frames_.install(content.get());
+  install_history_keys(content.get());
   if (environment.opener_link_listener) {
     add_page_script(content.get(), kOpenerListenerScript);
   }

@@ -1,6 +1,6 @@
 """Back and Forward in the window's history, with real keys and the mouse's side buttons, after
-a navigation inside the service: back to the start page, forward to the second one, and nothing
-where there is nowhere to go."""
+a navigation inside the service: back to the start page, forward to the second one, nothing
+where there is nowhere to go, and nothing on a page that keeps the keys for itself."""
 
 import time
 
@@ -58,3 +58,22 @@ def run_group(run, checks, argv):
         expect_page(True, "the back button")
         side_button(9)
         expect_page(False, "the forward button")
+
+    # Where the page prevents the key: in a document listener, or in a window listener added
+    # once loaded, after every listener that was there from the document's start.
+    for where in ("document", "window"):
+        @checks.step(f"a page that prevents Alt+Left in a {where} listener keeps it")
+        def _(where=where):
+            side_button(8)
+            expect_page(True, "the back button")
+            mark = common.click(run, window, content, start, f"keeps-keys-{where}")
+            common.wait_ready(run, run.primary, after=mark, path="/keeps-keys.html")
+            expect_page(False, "the click")
+            mark = run.server.mark()
+            run.screen.key(window, "alt+Left")
+            run.server.wait_report("kept", common.STEP_TIMEOUT, "the page to prevent Alt+Left",
+                                   where=lambda report: report.body.get("where") == where,
+                                   after=mark)
+            time.sleep(common.SETTLE)
+            common.expect_not_unloaded(run, mark)
+            expect(not showing_start_page(run, window), "the window went back")
