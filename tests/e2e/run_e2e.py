@@ -23,13 +23,14 @@ from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
 from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       identity, startup, unreachable, window)
+                       history, identity, startup, unreachable, window)
 
 GROUPS = {
     "window": window,
     "downloads": downloads,
     "alternate": alternate,
     "deep_link": deep_link,
+    "history": history,
     "harness": harness_self_test,
     "identity": identity,
     "unreachable": unreachable,

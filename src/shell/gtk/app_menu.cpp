@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/load_recovery.hpp"
 #include "shell/gtk/print.hpp"
@@ -14,9 +15,7 @@ GtkWindow* active_window(gpointer application) {
 }
 
 WebKitWebView* active_view(gpointer application) {
-  GtkWindow* window = active_window(application);
-  GtkWidget* child = window != nullptr ? gtk_window_get_child(window) : nullptr;
-  return child != nullptr && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
+  return window_web_view(active_window(application));
 }
 
 void editing(gpointer application, const char* command) {
@@ -196,7 +195,7 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
 
   struct Accel {
     const char* action;
-    const char* keys[3];
+    const char* keys[4];
   };
   static const Accel kAccels[] = {
       {"app.quit", {"<Control>q", nullptr}},
@@ -212,6 +211,14 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
       {"app.reload-bypass-cache", {"<Control><Shift>r", nullptr}},
       {"app.fullscreen", {"F11", nullptr}},
       {"app.minimize", {"<Control>m", nullptr}},
+      // The page's own find and zoom, on the window; "app.zoom" is the window's. Alt+Left and
+      // Alt+Right are the window's own keys (history_keys): the engine keeps arrow keys.
+      {"win.find", {"<Control>f", nullptr}},
+      {"win.find-next", {"<Control>g", nullptr}},
+      {"win.find-previous", {"<Control><Shift>g", nullptr}},
+      {"win.page-zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add", nullptr}},
+      {"win.page-zoom-out", {"<Control>minus", "<Control>KP_Subtract", nullptr}},
+      {"win.page-zoom-reset", {"<Control>0", "<Control>KP_0", nullptr}},
   };
   for (const Accel& accel : kAccels) {
     gtk_application_set_accels_for_action(application, accel.action, accel.keys);
@@ -232,10 +239,14 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
                                 {"Copy", "app.copy"},
                                 {"Paste", "app.paste"},
                                 {"Select All", "app.select-all"}}));
+  append_section(edit, section({{"Find\u2026", "win.find"}}));
   append_submenu(bar, "Edit", edit);
 
   GMenu* view = g_menu_new();
   append_section(view, section({{"Reload", "app.reload"}}));
+  append_section(view, section({{"Zoom In", "win.page-zoom-in"},
+                                {"Zoom Out", "win.page-zoom-out"},
+                                {"Actual Size", "win.page-zoom-reset"}}));
   append_section(view, section({{"Full Screen", "app.fullscreen"}}));
   append_submenu(bar, "View", view);
 

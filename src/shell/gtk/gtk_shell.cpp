@@ -26,7 +26,8 @@ GtkShell::GtkShell(const AppContext& context, ShellParts parts)
     : context_(context),
       parts_(std::move(parts)),
       bridge_(*this, context.access, parts_.command_handler),
-      scheme_service_(context.config.deepLinkSchemes()) {
+      scheme_service_(context.config.deepLinkSchemes()),
+      kept_state_(context.config.identifier()) {
   activation_.own = parts_.environment.activation_token;
 }
 
@@ -250,10 +251,16 @@ Status<std::string> GtkShell::create_window(WindowSettings settings) {
   }
   make_engine();
   std::string label = settings.label;
-  WebViewEnvironment environment{
-      application_.get(),           &activation_,     web_context_.get(),
-      network_session_.get(),       &bridge_,         parts_.opener_link_listener,
-      context_.config.identifier(), &context_.config, parts_.environment.software_rendering};
+  WebViewEnvironment environment{application_.get(),
+                                 &activation_,
+                                 web_context_.get(),
+                                 network_session_.get(),
+                                 &bridge_,
+                                 parts_.opener_link_listener,
+                                 context_.config.identifier(),
+                                 &context_.config,
+                                 parts_.environment.software_rendering,
+                                 &kept_state_};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
     auto it = windows_.find(label);
     if (it != windows_.end()) {

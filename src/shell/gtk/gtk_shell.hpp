@@ -17,6 +17,7 @@
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/gtk_web_window.hpp"
+#include "shell/gtk/kept_state_file.hpp"
 #include "shell/gtk/start_environment.hpp"
 #include "shell/shell.hpp"
 
@@ -85,6 +86,7 @@ class GtkShell final : public BuiltShell, public Services {
   Bridge bridge_;
   GtkUrlSchemeService scheme_service_;
   ActivationTokens activation_;
+  KeptStateFile kept_state_;
   // Declared before the windows, so that every window is gone before the engine and the
   // application are released.
   ObjectPtr<GtkApplication> application_;

@@ -6,11 +6,15 @@
 
 #include "shell/gtk/activation.hpp"
 #include "shell/gtk/bridge.hpp"
+#include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/history_keys.hpp"
 #include "shell/gtk/notice_scheme.hpp"
 #include "shell/gtk/page_first_shortcuts.hpp"
+#include "shell/gtk/page_zoom.hpp"
 #include "shell/gtk/scripts.hpp"
 #include "shell/gtk/web_features.hpp"
+#include "shell/gtk/window_keeping.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -109,6 +113,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
   environment.bridge->install(content.get(), settings_.label, environment.web_context);
   frames_.install(content.get());
+  install_history_keys(content.get());
   if (environment.opener_link_listener) {
     add_page_script(content.get(), kOpenerListenerScript);
   }
@@ -156,19 +161,26 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   if (settings_.background) {
     set_background(GTK_WIDGET(window_), *settings_.background);
   }
-  gtk_window_set_child(window_, GTK_WIDGET(view_));
+  gtk_window_set_child(window_, add_find_bar(GTK_APPLICATION_WINDOW(window_), view_));
   if (settings_.min_inner_size) {
     gtk_widget_set_size_request(GTK_WIDGET(view_), settings_.min_inner_size->width,
                                 settings_.min_inner_size->height);
   }
   gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
-  gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
-  gtk_widget_add_tick_callback(
-      GTK_WIDGET(view_), fix_inner_size,
-      new InnerSizeFix{window_, settings_.inner_size, g_get_monotonic_time() + 3 * G_USEC_PER_SEC,
-                       4, Size{0, 0}},
-      +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
+  // A size the user left the window at is the whole window's, as GTK measures it.
+  kept_size_ = restore_kept_window(window_, environment.kept_state, settings_.min_inner_size);
+  if (!kept_size_) {
+    gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
+    gtk_widget_add_tick_callback(
+        GTK_WIDGET(view_), fix_inner_size,
+        new InnerSizeFix{window_, settings_.inner_size, g_get_monotonic_time() + 3 * G_USEC_PER_SEC,
+                         4, Size{0, 0}},
+        +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
+  }
+  keep_window_when_it_goes(window_, environment.kept_state);
+  attach_page_zoom(GTK_APPLICATION_WINDOW(window_), view_, environment.kept_state);
+  attach_history_keys(GTK_APPLICATION_WINDOW(window_), view_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   attach_web_features(view_, window_, *environment.config);
   if (settings_.maximized) {
@@ -196,7 +208,9 @@ void GtkWebWindow::join_application(GtkApplication* application, std::string& ac
   if (settings_.visible) {
     // A window takes its application's menu bar when it is realized; its size allows for it.
     gtk_widget_realize(GTK_WIDGET(window_));
-    size_around_content(window_, GTK_WIDGET(view_), settings_.inner_size);
+    if (!kept_size_) {
+      size_around_content(window_, GTK_WIDGET(view_), settings_.inner_size);
+    }
     present_with_token(window_, activation_token);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }

@@ -17,6 +17,7 @@
 namespace vornik::shell::gtk {
 
 class Bridge;
+class KeptStateFile;
 
 struct ActivationTokens;
 
@@ -32,6 +33,8 @@ struct WebViewEnvironment {
   const AppConfiguration* config;
   // No GPU: the view composites nothing, so that it needs no software GL.
   bool software_rendering;
+  // Where the window keeps its size and zoom between runs; null keeps nothing.
+  KeptStateFile* kept_state = nullptr;
 };
 
 class GtkWebWindow final : public WebWindow {
@@ -73,6 +76,8 @@ class GtkWebWindow final : public WebWindow {
 
   WindowSettings settings_;
   ActivationTokens* activation_;
+  // The window opens at the size the user left it at, which already allows for its chrome.
+  bool kept_size_ = false;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::function<void()> on_destroyed_;

@@ -9,6 +9,7 @@ extern const std::string_view kBridgePageScript;
 extern const std::string_view kBridgeRelayScript;
 extern const std::string_view kOpenerListenerScript;
 extern const std::string_view kFrameNoteScript;
+extern const std::string_view kHistoryKeysScript;
 extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFileDropScript;
 
