@@ -88,17 +88,15 @@ gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
 
 // The window around a content area of `inner`: what the title bar and the menu bar take is
 // measured before the window is first shown, because a compositor that sizes windows itself
-// keeps the size of the first frame and lets no later request grow it.
+// keeps the size of the first frame and lets no later request grow it. The chrome takes no
+// width (the find bar, hidden, is narrower than the window).
 void size_around_content(GtkWindow* window, GtkWidget* view, Size inner) {
-  int window_width = 0, view_width = 0, window_height = 0, view_height = 0;
-  gtk_widget_measure(GTK_WIDGET(window), GTK_ORIENTATION_HORIZONTAL, -1, &window_width, nullptr,
-                     nullptr, nullptr);
-  gtk_widget_measure(view, GTK_ORIENTATION_HORIZONTAL, -1, &view_width, nullptr, nullptr, nullptr);
+  int window_height = 0, view_height = 0;
   gtk_widget_measure(GTK_WIDGET(window), GTK_ORIENTATION_VERTICAL, inner.width, &window_height,
                      nullptr, nullptr, nullptr);
   gtk_widget_measure(view, GTK_ORIENTATION_VERTICAL, inner.width, &view_height, nullptr, nullptr,
                      nullptr);
-  gtk_window_set_default_size(window, inner.width + std::max(0, window_width - view_width),
+  gtk_window_set_default_size(window, inner.width,
                               inner.height + std::max(0, window_height - view_height));
 }
 

@@ -160,10 +160,11 @@ class Screen:
         # the window is put out of sight on a workspace of its own instead.
         self._command(window, "move container to workspace hidden")
 
-    def click(self, window, x, y):
-        """A real primary-button click at (x, y) inside the window."""
+    def click(self, window, x, y, button=1):
+        """A real click at (x, y) inside the window, of a button numbered as X numbers them."""
         geometry = self.geometry(window)
-        self.wire().click(geometry["x"] + x, geometry["y"] + y, *OUTPUT_SIZE)
+        self.wire().click(geometry["x"] + x, geometry["y"] + y, *OUTPUT_SIZE,
+                          button=wayland_wire.BUTTONS[button])
 
     def key(self, window, keys):
         self.activate(window)

@@ -8,7 +8,8 @@ import struct
 import time
 
 DISPLAY_ID = 1
-BTN_LEFT = 0x110
+# The kernel's codes of the buttons that X numbers 1 (primary), 8 (back) and 9 (forward).
+BUTTONS = {1: 0x110, 8: 0x113, 9: 0x114}
 
 
 def _string(text):
@@ -120,8 +121,8 @@ class Connection:
             time.sleep(0.5)
         return self._pointer
 
-    def click(self, x, y, width, height):
-        """A primary-button click at (x, y) of a layout width by height."""
+    def click(self, x, y, width, height, button=BUTTONS[1]):
+        """A click at (x, y) of a layout width by height."""
         pointer = self.pointer()
         self._send(pointer, 1, _uint(_now()) + _uint(int(x)) + _uint(int(y)) + _uint(width)
                    + _uint(height))  # motion_absolute
@@ -129,7 +130,7 @@ class Connection:
         self.roundtrip()
         time.sleep(0.05)
         for state in (1, 0):
-            self._send(pointer, 2, _uint(_now()) + _uint(BTN_LEFT) + _uint(state))  # button
+            self._send(pointer, 2, _uint(_now()) + _uint(button) + _uint(state))  # button
             self._send(pointer, 4)
             self.roundtrip()
 

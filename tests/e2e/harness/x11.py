@@ -84,10 +84,11 @@ class Screen:
     def minimise(self, window):
         self._run("xdotool", "windowminimize", "--sync", str(window))
 
-    def click(self, window, x, y):
-        """A real primary-button click at (x, y) inside the window."""
+    def click(self, window, x, y, button=1):
+        """A real click at (x, y) inside the window: of the primary button, or of the one
+        numbered as X numbers them (8 and 9 are a mouse's back and forward)."""
         self._run("xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)),
-                  "click", "1")
+                  "click", str(button))
 
     def key(self, window, keys):
         self.activate(window)

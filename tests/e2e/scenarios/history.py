@@ -27,9 +27,8 @@ def run_group(run, checks, argv):
 
     def side_button(button):
         run.screen.activate(window)
-        run.screen._run("xdotool", "mousemove", "--window", str(window),
-                        str(content.x + content.width // 2),
-                        str(content.y + content.height // 2), "click", str(button))
+        run.screen.click(window, content.x + content.width // 2,
+                         content.y + content.height // 2, button=button)
 
     @checks.step("a link on the start page leads to a second page of the service", required=True)
     def _():
