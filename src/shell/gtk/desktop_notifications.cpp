@@ -41,6 +41,8 @@ struct State {
   gint64 token_time = 0;
   GDBusConnection* bus = nullptr;
   guint token_subscription = 0;
+  // Whether the desktop's server reads the body as markup, which the page's text is not.
+  bool body_is_markup = false;
 
   State(const AppConfiguration& configuration, std::string file, GtkApplication* app,
         WebKitWebContext* engine)
@@ -121,7 +123,10 @@ void withdraw_all_of(State& state, const std::string& host) {
   for (auto it = state.shown.begin(); it != state.shown.end();) {
     if (it->second.host == host) {
       g_application_withdraw_notification(G_APPLICATION(state.application), it->first.c_str());
-      closing.push_back(std::move(it->second.notification));
+      if (it->second.notification) {
+        g_signal_handlers_disconnect_by_data(it->second.notification.get(), &state);
+        closing.push_back(std::move(it->second.notification));
+      }
       it = state.shown.erase(it);
     } else {
       ++it;
@@ -173,7 +178,7 @@ void on_clicked(GSimpleAction*, GVariant* parameter, gpointer data) {
     present_window_for_notification(window, token);
   }
   // One of an earlier run's, still on the desktop, only brings the window forward.
-  if (it != state.shown.end()) {
+  if (it != state.shown.end() && it->second.notification) {
     webkit_notification_clicked(it->second.notification.get());
   }
 }
@@ -200,11 +205,59 @@ void on_activation_token(GDBusConnection*, const gchar*, const gchar*, const gch
   state.token_time = g_get_monotonic_time();
 }
 
+// The application's notifications reach a freedesktop notification server, which may read
+// the body as markup, unless the desktop has GTK's own notification service or the program
+// runs in a sandbox; those take plain text.
+void learn_body_markup(State& state, GDBusConnection* bus) {
+  if (g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS)) {
+    return;
+  }
+  g_dbus_connection_call(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", "org.gtk.Notifications"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      -1, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        gboolean gtk_service = FALSE;
+        if (reply != nullptr) {
+          g_variant_get(reply, "(b)", &gtk_service);
+          g_variant_unref(reply);
+        }
+        if (gtk_service) {
+          return;
+        }
+        g_dbus_connection_call(
+            G_DBUS_CONNECTION(source), kNotificationsInterface, "/org/freedesktop/Notifications",
+            kNotificationsInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            +[](GObject* bus_object, GAsyncResult* capabilities_result, gpointer state_data) {
+              GVariant* capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus_object),
+                                                                     capabilities_result, nullptr);
+              if (capabilities == nullptr) {
+                return;
+              }
+              GVariantIter* names = nullptr;
+              const gchar* name = nullptr;
+              g_variant_get(capabilities, "(as)", &names);
+              while (g_variant_iter_next(names, "&s", &name)) {
+                if (g_strcmp0(name, "body-markup") == 0) {
+                  static_cast<State*>(state_data)->body_is_markup = true;
+                }
+              }
+              g_variant_iter_free(names);
+              g_variant_unref(capabilities);
+            },
+            data);
+      },
+      &state);
+}
+
 void listen_for_tokens(State& state) {
   GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(state.application));
   if (bus == nullptr || state.token_subscription != 0) {
     return;
   }
+  learn_body_markup(state, bus);
   state.bus = bus;
   state.token_subscription = g_dbus_connection_signal_subscribe(
       bus, nullptr, kNotificationsInterface, "ActivationToken", "/org/freedesktop/Notifications",
@@ -220,16 +273,37 @@ std::string notification_id(const std::string& host, WebKitNotification* notific
   return "notification " + std::to_string(webkit_notification_get_id(notification));
 }
 
+// The engine closes a notification that another of the same tag replaces just before it shows
+// the new one; the desktop's is withdrawn only when no new one has taken its place by then.
+constexpr guint kReplacementWait = 100;  // milliseconds
+
+struct Closing {
+  State* state;
+  std::string id;
+};
+
 void on_closed(WebKitNotification* closed, gpointer data) {
   auto* state = static_cast<State*>(data);
-  for (auto it = state->shown.begin(); it != state->shown.end(); ++it) {
-    if (it->second.notification.get() == closed) {
-      g_application_withdraw_notification(G_APPLICATION(state->application), it->first.c_str());
-      ObjectPtr<WebKitNotification> keep = std::move(it->second.notification);
-      state->shown.erase(it);
-      g_signal_handlers_disconnect_by_data(closed, state);
-      return;
+  g_signal_handlers_disconnect_by_data(closed, state);
+  for (auto& [id, shown] : state->shown) {
+    if (shown.notification.get() != closed) {
+      continue;
     }
+    shown.notification.reset();
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, kReplacementWait,
+        +[](gpointer pending) -> gboolean {
+          auto* closing = static_cast<Closing*>(pending);
+          auto it = closing->state->shown.find(closing->id);
+          if (it != closing->state->shown.end() && !it->second.notification) {
+            g_application_withdraw_notification(G_APPLICATION(closing->state->application),
+                                                closing->id.c_str());
+            closing->state->shown.erase(it);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        new Closing{state, id}, +[](gpointer pending) { delete static_cast<Closing*>(pending); });
+    return;
   }
 }
 
@@ -248,7 +322,8 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
   const char* body = webkit_notification_get_body(notification);
   ObjectPtr<GNotification> shown(g_notification_new(title != nullptr ? title : ""));
   if (body != nullptr && *body != '\0') {
-    g_notification_set_body(shown.get(), body);
+    CharPtr escaped(state->body_is_markup ? g_markup_escape_text(body, -1) : g_strdup(body));
+    g_notification_set_body(shown.get(), escaped.get());
   }
   ObjectPtr<GIcon> icon(g_themed_icon_new(state->config.identifier().c_str()));
   g_notification_set_icon(shown.get(), icon.get());
@@ -257,7 +332,7 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
   g_application_send_notification(G_APPLICATION(state->application), id.c_str(), shown.get());
 
   auto earlier = state->shown.find(id);
-  if (earlier != state->shown.end()) {
+  if (earlier != state->shown.end() && earlier->second.notification) {
     g_signal_handlers_disconnect_by_data(earlier->second.notification.get(), state);
   }
   state->shown[id] = Shown{

@@ -55,6 +55,8 @@ def check_desktop(args):
     expect(entry.get("Categories", "").endswith(";"), "Categories is a list")
     expect_equal(entry.get("StartupNotify"), "true", "StartupNotify")
     expect_equal(entry.get("StartupWMClass"), args.executable, "StartupWMClass")
+    # Listed in the desktop's notification settings.
+    expect_equal(entry.get("X-GNOME-UsesNotifications"), "true", "X-GNOME-UsesNotifications")
 
 
 def check_metainfo(args):
