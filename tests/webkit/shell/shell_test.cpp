@@ -64,7 +64,7 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   }
   using ::testing::ElementsAre;
   EXPECT_THAT(titles, ElementsAre("Vornik", "File", "Edit", "View", "Window", "Help"));
-  EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Quit"));
+  EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Allow Notifications", "|", "Quit"));
   EXPECT_THAT(menus[1], ElementsAre("Close Window"));
   EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All"));
   EXPECT_THAT(menus[3], ElementsAre("Reload", "|", "Full Screen"));
