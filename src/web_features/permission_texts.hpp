@@ -1,6 +1,7 @@
 #pragma once
 
-// The words of the question a service page's capture request puts to the user.
+// The words of the questions a service page's capture and notification requests put to the
+// user.
 
 namespace vornik::permission_texts {
 
@@ -10,6 +11,7 @@ inline constexpr const char* kMicrophone = " wants to use your microphone";
 inline constexpr const char* kScreen = " wants to share your screen";
 inline constexpr const char* kScreenAndMicrophone =
     " wants to share your screen and use your microphone";
+inline constexpr const char* kShowNotifications = " wants to show notifications";
 inline constexpr const char* kAllow = "Allow";
 inline constexpr const char* kDontAllow = "Don't Allow";
 

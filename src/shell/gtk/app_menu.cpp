@@ -228,6 +228,7 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
   GMenu* app_menu = g_menu_new();
   std::string about_label = "About " + about.product_name;
   append_section(app_menu, section({{about_label.c_str(), "app.about"}}));
+  append_section(app_menu, section({{"Allow Notifications", "app.allow-notifications"}}));
   append_section(app_menu, section({{"Quit", "app.quit"}}));
   append_submenu(bar, about.product_name.c_str(), app_menu);
 

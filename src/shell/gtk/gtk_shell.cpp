@@ -6,6 +6,7 @@
 
 #include "shell/gtk/activation.hpp"
 #include "shell/gtk/app_menu.hpp"
+#include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/file_reveal.hpp"
 #include "shell/gtk/local_content_scheme.hpp"
 #include "shell/gtk/memory_release.hpp"
@@ -197,6 +198,7 @@ void GtkShell::make_engine() {
                    nullptr);
   register_notice_scheme(web_context_.get());
   configure_spell_checking(web_context_.get());
+  attach_desktop_notifications(application_.get(), web_context_.get(), context_.config);
   if (context_.assets != nullptr) {
     register_local_content_scheme(web_context_.get(), *context_.assets);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "url/url.hpp"
 #include "web_features/media_permission.hpp"
@@ -86,6 +87,9 @@ void ask(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* r
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                gpointer data) {
   auto* state = static_cast<PermissionState*>(data);
+  if (take_notification_permission_request(view, state->window, request)) {
+    return TRUE;
+  }
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     webkit_permission_request_deny(request);
     return TRUE;

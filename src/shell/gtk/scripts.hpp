@@ -12,5 +12,7 @@ extern const std::string_view kFrameNoteScript;
 extern const std::string_view kHistoryKeysScript;
 extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFileDropScript;
+extern const std::string_view kLauncherBadgePageScript;
+extern const std::string_view kLauncherBadgeRelayScript;
 
 }  // namespace vornik::shell::gtk

@@ -1,8 +1,10 @@
 #include "shell/gtk/web_features.hpp"
 
 #include "shell/gtk/context_menu.hpp"
+#include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/file_chooser.hpp"
 #include "shell/gtk/file_drop.hpp"
+#include "shell/gtk/launcher_badge.hpp"
 #include "shell/gtk/page_closing.hpp"
 #include "shell/gtk/permission_requests.hpp"
 
@@ -14,6 +16,8 @@ void attach_web_features(WebKitWebView* view, GtkWindow* window, const AppConfig
   attach_file_chooser(view, window);
   attach_file_drop(view);
   attach_page_closing(view, window);
+  attach_notifications_to_view(view);
+  attach_launcher_badge(view, config);
 }
 
 }  // namespace vornik::shell::gtk

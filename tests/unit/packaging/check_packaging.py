@@ -59,6 +59,8 @@ def check_desktop(args):
     # The one window: the desktop offers no "New Window". (The standard's own SingleMainWindow
     # is newer than this system's validator, which refuses it.)
     expect_equal(entry.get("X-GNOME-SingleWindow"), "true", "X-GNOME-SingleWindow")
+    # Listed in the desktop's notification settings.
+    expect_equal(entry.get("X-GNOME-UsesNotifications"), "true", "X-GNOME-UsesNotifications")
 
 
 def check_metainfo(args):

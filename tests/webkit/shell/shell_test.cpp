@@ -64,10 +64,12 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   }
   using ::testing::ElementsAre;
   EXPECT_THAT(titles, ElementsAre("Vornik", "File", "Edit", "View", "Window", "Help"));
-  EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Quit"));
+  EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Allow Notifications", "|", "Quit"));
   EXPECT_THAT(menus[1], ElementsAre("Close Window"));
-  EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All"));
-  EXPECT_THAT(menus[3], ElementsAre("Reload", "|", "Full Screen"));
+  EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All",
+                                    "|", "Find\u2026"));
+  EXPECT_THAT(menus[3], ElementsAre("Reload", "|", "Zoom In", "Zoom Out", "Actual Size", "|",
+                                    "Full Screen"));
   EXPECT_THAT(menus[4], ElementsAre("Minimize", "Zoom", "|", "Close Window"));
   EXPECT_TRUE(menus[5].empty());
 
@@ -86,6 +88,10 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   std::vector<std::string> reload_keys(reload, reload + g_strv_length(reload));
   g_strfreev(reload);
   EXPECT_THAT(reload_keys, ElementsAre("<Control>r", "F5"));
+  EXPECT_EQ(accel("win.find"), "<Control>f");
+  EXPECT_EQ(accel("win.page-zoom-in"), "<Control>plus");
+  EXPECT_EQ(accel("win.page-zoom-out"), "<Control>minus");
+  EXPECT_EQ(accel("win.page-zoom-reset"), "<Control>0");
 }
 
 TEST(MainWindowShell, AboutShowsTheProductNameAndVersion) {

@@ -177,12 +177,11 @@ TEST_P(OtherPermissions, AreRefusedWithoutAsking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OtherPermissions,
-    ::testing::Values(
-        OtherKindCase{"notifications", "return await Notification.requestPermission();", "denied"},
-        OtherKindCase{"geolocation",
-                      "return await new Promise(r => navigator.geolocation.getCurrentPosition("
-                      "() => r('position'), e => r('error ' + e.code)));",
-                      "error 1"}),
+    ::testing::Values(OtherKindCase{
+        "geolocation",
+        "return await new Promise(r => navigator.geolocation.getCurrentPosition("
+        "() => r('position'), e => r('error ' + e.code)));",
+        "error 1"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The relay of the badge calls, in the shell's private world of the top-level document: hands
+// each call of this document to the native side and its answer back.
+(function () {
+  var handler = window.webkit.messageHandlers['@BADGE_HANDLER@'];
+  var doc = document;
+  doc.addEventListener('@BADGE_CALL_EVENT@', function (event) {
+    if (typeof event.detail !== 'string') {
+      return;
+    }
+    var parts = event.detail.split(' ');
+    if (parts.length !== 3) {
+      return;
+    }
+    var id = parts[0];
+    function answer(text) {
+      doc.dispatchEvent(new CustomEvent('@BADGE_REPLY_EVENT@', { detail: id + ' ' + text }));
+    }
+    handler.postMessage({ kind: parts[1], contents: Number(parts[2]) }).then(
+      function (text) { answer(String(text)); },
+      function () { answer('NotAllowedError'); });
+  });
+})();
