@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "page/navigation_policy.hpp"
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/notice_scheme.hpp"
@@ -79,6 +80,32 @@ gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
   gtk_window_set_default_size(fix->window, window_width + fix->inner.width - width,
                               window_height + fix->inner.height - height);
   return G_SOURCE_CONTINUE;
+}
+
+// Once the refused navigation is done with, the window goes to `uri` instead.
+void load_instead(WebKitWebView* view, const std::string& uri) {
+  struct Pending {
+    GWeakRef view;
+    std::string uri;
+  };
+  auto* pending = new Pending{{}, uri};
+  g_weak_ref_init(&pending->view, view);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* waiting = static_cast<Pending*>(data);
+        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view))) {
+          webkit_web_view_load_uri(alive, waiting->uri.c_str());
+          g_object_unref(alive);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      pending,
+      +[](gpointer data) {
+        auto* done = static_cast<Pending*>(data);
+        g_weak_ref_clear(&done->view);
+        delete done;
+      });
 }
 
 }  // namespace
@@ -281,6 +308,11 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   }
   NavigationOrigin origin = origin_of(action);
   NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
+  if (answer == NavigationAnswer::UpgradeToHttps) {
+    // Plain http frames under the secure top document are blocked by the engine as mixed
+    // content before they get here: what is left is the window's own navigation.
+    load_instead(view_, upgraded_to_https(parsed.value()));
+  }
   if (answer == NavigationAnswer::CheckNewFrame) {
     // Refused either way; only what leaves waits for the answer.
     origin.new_frame = true;
@@ -304,6 +336,7 @@ NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
   const char* top = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
   origin.top_url = top != nullptr ? top : "";
   origin.frame_origins = frames_.frame_origins();
+  origin.frame_documents = frames_.frame_documents();
   origin.user_gesture = webkit_navigation_action_is_user_gesture(action);
   return origin;
 }
