@@ -84,6 +84,11 @@ bool needs_requester(const std::optional<std::string>& hand_out,
 NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
                                     const AppConfiguration& config) {
   NavigationVerdict verdict = decide_navigation(url, config);
+  if (verdict.upgrade && !origin.user_gesture &&
+      classify_requester(origin, RequestKind::Navigation, config) == Requester::OtherFrame) {
+    // A frame of another origin does not move the window.
+    verdict.upgrade = false;
+  }
   if (verdict.allow || !needs_requester(verdict.hand_out, origin)) {
     return verdict;
   }

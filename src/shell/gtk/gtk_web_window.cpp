@@ -309,9 +309,14 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   NavigationOrigin origin = origin_of(action);
   NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
   if (answer == NavigationAnswer::UpgradeToHttps) {
-    // Plain http frames under the secure top document are blocked by the engine as mixed
-    // content before they get here: what is left is the window's own navigation.
-    load_instead(view_, upgraded_to_https(parsed.value()));
+    // The window's own navigation, unless it is a frame's first load: a frame is not upgraded
+    // into the window's place, it stays empty.
+    frames_.find_frame_source(
+        uri, [view = view_, secure = upgraded_to_https(parsed.value())](bool frame) {
+          if (!frame) {
+            load_instead(view, secure);
+          }
+        });
   }
   if (answer == NavigationAnswer::CheckNewFrame) {
     // Refused either way; only what leaves waits for the answer.

@@ -219,6 +219,19 @@ TEST(NavigationPolicy, PlainHttpOfAServiceHostComesOverHttpsOrNotAtAll) {
   }
 }
 
+TEST(NavigationPolicy, PlainHttpAskedByAFrameOfAnotherOriginDoesNotMoveTheWindow) {
+  auto url = vornik::url::parse("http://app.vornik.test/x");
+  ASSERT_TRUE(url.ok());
+  NavigationOrigin frame = from_window();
+  frame.referrer = "https://widgets.example/embed";
+  FakeServices services(service_context());
+  auto policy = vornik::make_navigation_policy(services.handle());
+  EXPECT_EQ(policy(*url, frame), NavigationAnswer::Refuse);
+  frame.user_gesture = true;
+  EXPECT_EQ(policy(*url, frame), NavigationAnswer::UpgradeToHttps);
+  EXPECT_TRUE(services.opened.empty());
+}
+
 TEST(NavigationPolicy, PlainHttpOfOtherHostsStillGoesToTheBrowser) {
   auto url = vornik::url::parse("http://example.com/a?b=c#d");
   ASSERT_TRUE(url.ok());
