@@ -23,7 +23,7 @@ from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
 from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       startup, unreachable, window)
+                       hostile, startup, unreachable, window)
 
 GROUPS = {
     "window": window,
@@ -31,6 +31,7 @@ GROUPS = {
     "alternate": alternate,
     "deep_link": deep_link,
     "harness": harness_self_test,
+    "hostile": hostile,
     "unreachable": unreachable,
     "startup": startup,
 }

@@ -145,7 +145,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-  recovery_ = std::make_unique<LoadRecovery>(view_);
+  recovery_ = std::make_unique<LoadRecovery>(view_, settings_.url.href());
 
   // The page's request need not wait for the window.
   webkit_web_view_load_uri(view_, settings_.url.href().c_str());
@@ -295,12 +295,17 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     return false;
   }
   auto parsed = url::parse(uri);
+  bool user_gesture = webkit_navigation_action_is_user_gesture(action);
   if (!parsed) {
     // What the program cannot read it cannot judge: it does not go ahead.
+    recovery_->after_refusal(user_gesture);
     return false;
   }
   // The program's own pages are the shell's to decide: only its own loads of them go ahead.
   if (auto own_page = recovery_->decide_own_page(parsed.value())) {
+    if (!*own_page) {
+      recovery_->after_refusal(user_gesture);
+    }
     return *own_page;
   }
   if (!settings_.on_navigation) {
@@ -326,6 +331,9 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
                                 origin.new_frame = found;
                                 (void)settings_.on_navigation(url, origin);
                               });
+  }
+  if (answer == NavigationAnswer::Refuse || answer == NavigationAnswer::CheckNewFrame) {
+    recovery_->after_refusal(user_gesture);
   }
   return answer == NavigationAnswer::Allow;
 }

@@ -11,5 +11,6 @@ extern const std::string_view kOpenerListenerScript;
 extern const std::string_view kFrameNoteScript;
 extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFileDropScript;
+extern const std::string_view kBlankCheckScript;
 
 }  // namespace vornik::shell::gtk
