@@ -12,5 +12,6 @@ extern const std::string_view kFrameNoteScript;
 extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFileDropScript;
 extern const std::string_view kBlankCheckScript;
+extern const std::string_view kCaptureFramesScript;
 
 }  // namespace vornik::shell::gtk
