@@ -8,9 +8,6 @@ from harness.checks import expect
 
 from . import common, unreachable
 
-# The window's own dark background: what shows where no page paints.
-BACKGROUND = (0x25, 0x26, 0x28)
-
 
 def run_group(run, checks, argv):
     primary, other = run.primary, run.other
