@@ -86,8 +86,7 @@ ServiceHostServer::ServiceHostServer(std::vector<std::string> hosts, std::string
   g_remove(cert.c_str());
   g_rmdir(folder.c_str());
 
-  // Each tunnel in a thread of its own: the handshake and the page are written as they come.
-  service_ = g_threaded_socket_service_new(4);
+  service_ = g_socket_service_new();
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
   GSocketAddress* effective = nullptr;
@@ -101,7 +100,7 @@ ServiceHostServer::ServiceHostServer(std::vector<std::string> hosts, std::string
   }
   g_object_unref(address);
   g_object_unref(loopback);
-  g_signal_connect(service_, "run", G_CALLBACK(on_run), this);
+  g_signal_connect(service_, "incoming", G_CALLBACK(on_incoming), this);
   g_socket_service_start(service_);
 }
 
@@ -109,6 +108,9 @@ ServiceHostServer::~ServiceHostServer() {
   g_socket_service_stop(service_);
   g_socket_listener_close(G_SOCKET_LISTENER(service_));
   g_object_unref(service_);
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
   g_clear_object(&certificate_);
 }
 
@@ -123,33 +125,44 @@ void ServiceHostServer::serve(WebKitWebView* view) {
   }
 }
 
-gboolean ServiceHostServer::on_run(GThreadedSocketService*, GSocketConnection* connection, GObject*,
-                                   gpointer self) {
+gboolean ServiceHostServer::on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
+                                        gpointer self) {
   auto* server = static_cast<ServiceHostServer*>(self);
+  // Each tunnel in a thread of its own, so that the window's own loop runs on; a tunnel that
+  // is never used ends at the timeout.
+  g_socket_set_timeout(g_socket_connection_get_socket(connection), 5);
+  g_object_ref(connection);
+  std::lock_guard<std::mutex> hold(server->threads_lock_);
+  server->threads_.emplace_back([server, connection] {
+    server->answer(connection);
+    g_object_unref(connection);
+  });
+  return TRUE;
+}
+
+void ServiceHostServer::answer(GSocketConnection* connection) {
   std::string tunnel = read_head(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
-  if (tunnel.rfind("CONNECT ", 0) != 0 || server->certificate_ == nullptr) {
+  if (tunnel.rfind("CONNECT ", 0) != 0 || certificate_ == nullptr) {
     write_all(G_IO_STREAM(connection), "HTTP/1.1 405 Not a tunnel\r\nContent-Length: 0\r\n\r\n");
-    return TRUE;
+    return;
   }
   write_all(G_IO_STREAM(connection), "HTTP/1.1 200 Connection established\r\n\r\n");
-  GIOStream* tls =
-      g_tls_server_connection_new(G_IO_STREAM(connection), server->certificate_, nullptr);
+  GIOStream* tls = g_tls_server_connection_new(G_IO_STREAM(connection), certificate_, nullptr);
   if (tls == nullptr) {
-    return TRUE;
+    return;
   }
   if (g_tls_connection_handshake(G_TLS_CONNECTION(tls), nullptr, nullptr)) {
     // One request a connection: each page is small.
     if (!read_head(g_io_stream_get_input_stream(tls)).empty()) {
-      std::string answer =
+      std::string page =
           "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
           "Cache-Control: no-store\r\nContent-Length: " +
-          std::to_string(server->html_.size()) + "\r\n\r\n" + server->html_;
-      write_all(tls, answer);
+          std::to_string(html_.size()) + "\r\n\r\n" + html_;
+      write_all(tls, page);
     }
     g_io_stream_close(tls, nullptr, nullptr);
   }
   g_object_unref(tls);
-  return TRUE;
 }
 
 }  // namespace vornik::testing

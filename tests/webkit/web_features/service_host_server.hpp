@@ -7,7 +7,9 @@
 #include <gio/gio.h>
 #include <webkit/webkit.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vornik::testing {
@@ -26,8 +28,9 @@ class ServiceHostServer {
   void serve(WebKitWebView* view);
 
  private:
-  static gboolean on_run(GThreadedSocketService*, GSocketConnection* connection, GObject*,
-                         gpointer self);
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
+                              gpointer self);
+  void answer(GSocketConnection* connection);
 
   std::vector<std::string> hosts_;
   std::string html_;
@@ -35,6 +38,9 @@ class ServiceHostServer {
   guint16 port_ = 0;
   GTlsCertificate* certificate_ = nullptr;
   std::string error_;
+  // One a tunnel; all joined before this object goes.
+  std::mutex threads_lock_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace vornik::testing
