@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "page/mail_link.hpp"
+
 namespace vornik {
 namespace {
 
@@ -23,7 +25,7 @@ bool passes_external_opening_rule(std::string_view url_text) {
 
 void apply_external_opening_rule(const shell::AppHandle& app, std::string_view url_text) {
   if (passes_external_opening_rule(url_text)) {
-    app.services().open_url(std::string(url_text));
+    app.services().open_url(without_attachments(url_text));
   }
 }
 

@@ -12,7 +12,8 @@ namespace vornik {
 // Whether the text begins with "https://", "http://", "mailto:" or "tel:" (case-sensitive).
 bool passes_external_opening_rule(std::string_view url_text);
 
-// Hands the text, unchanged, to the URL opener when it passes the rule. Reports nothing.
+// Hands the text to the URL opener when it passes the rule, unchanged but for a mail link
+// losing its attachments. Reports nothing.
 void apply_external_opening_rule(const shell::AppHandle& app, std::string_view url_text);
 
 }  // namespace vornik

@@ -37,6 +37,11 @@ FailureDecision crash_decision() {
   return FailureDecision{NoticeCause::PageCrashed, Retry::ByUserOnly};
 }
 
+FailureDecision not_shown_decision() {
+  // The same page would only go the same way again.
+  return FailureDecision{NoticeCause::PageNotShown, Retry::ByUserOnly};
+}
+
 int retry_delay_seconds(int attempt) {
   constexpr int kFirst = 2;
   constexpr int kLongest = 60;

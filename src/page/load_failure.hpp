@@ -34,6 +34,8 @@ enum class NoticeCause {
   SecureConnectionFailed,
   NotSecure,
   PageCrashed,
+  // The page went, by itself, to where the window does not go, and left nothing to see.
+  PageNotShown,
 };
 
 enum class Retry { Automatic, ByUserOnly };
@@ -51,6 +53,9 @@ std::optional<FailureDecision> decide_load_failure(const url::Url& failing_url, 
 
 // What a page whose web process died twice in a row gets.
 FailureDecision crash_decision();
+
+// What a page that went nowhere the window goes gets when there is no page to go back to.
+FailureDecision not_shown_decision();
 
 // The pause before automatic attempt `attempt` (0 for the first): 2, 4, 8 ... up to 60 seconds.
 int retry_delay_seconds(int attempt);

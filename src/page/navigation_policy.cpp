@@ -47,10 +47,27 @@ NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration&
   if (is_shell_scheme(url.scheme())) {
     return {false, std::nullopt};
   }
+  // Plain http would show a page under the service's name that anyone on the way may have
+  // written, with nothing in the window to tell: on the default port it comes over HTTPS, as
+  // a preloaded strict-transport rule would have it; on another port it does not come at all.
+  if (is_service_host(url, config) && url.scheme() == "http") {
+    NavigationVerdict verdict{false, std::nullopt};
+    verdict.upgrade = !url.port().has_value();
+    return verdict;
+  }
   if (is_service_host(url, config) || is_in_window_scheme(url.scheme())) {
     return {true, std::nullopt};
   }
   return {false, url.href()};
+}
+
+std::string upgraded_to_https(const url::Url& url) {
+  constexpr std::string_view kPlain = "http:";
+  std::string_view href = url.href();
+  if (url.scheme() != "http" || href.substr(0, kPlain.size()) != kPlain) {
+    return url.href();
+  }
+  return "https:" + std::string(href.substr(kPlain.size()));
 }
 
 namespace {
@@ -67,6 +84,11 @@ bool needs_requester(const std::optional<std::string>& hand_out,
 NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
                                     const AppConfiguration& config) {
   NavigationVerdict verdict = decide_navigation(url, config);
+  if (verdict.upgrade && !origin.user_gesture &&
+      classify_requester(origin, RequestKind::Navigation, config) == Requester::OtherFrame) {
+    // A frame of another origin does not move the window.
+    verdict.upgrade = false;
+  }
   if (verdict.allow || !needs_requester(verdict.hand_out, origin)) {
     return verdict;
   }
@@ -98,6 +120,9 @@ shell::NavigationHook make_navigation_policy(shell::AppHandle app) {
     NavigationVerdict verdict = decide_navigation(url, origin, app.context().config);
     if (verdict.check_new_frame) {
       return shell::NavigationAnswer::CheckNewFrame;
+    }
+    if (verdict.upgrade) {
+      return shell::NavigationAnswer::UpgradeToHttps;
     }
     if (verdict.hand_out) {
       apply_external_opening_rule(app, *verdict.hand_out);

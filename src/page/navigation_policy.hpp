@@ -18,7 +18,13 @@ struct NavigationVerdict {
   // Refused, but whether anything leaves depends on whether this is a new frame's first load:
   // ask again once that is known.
   bool check_new_frame = false;
+  // Refused, and the window loads the same address over HTTPS instead.
+  bool upgrade = false;
 };
+
+// The address with "https:" for "http:", all else the same: what a plain http address of a
+// service host is loaded as.
+std::string upgraded_to_https(const url::Url& url);
 
 // The decision table alone, as if the window itself asked.
 NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration& config);

@@ -15,12 +15,13 @@ struct CauseName {
   std::string_view name;
 };
 
-constexpr std::array<CauseName, 5> kCauseNames{{
+constexpr std::array<CauseName, 6> kCauseNames{{
     {NoticeCause::NoConnection, "no-connection"},
     {NoticeCause::NoAnswer, "no-answer"},
     {NoticeCause::SecureConnectionFailed, "secure-connection-failed"},
     {NoticeCause::NotSecure, "not-secure"},
     {NoticeCause::PageCrashed, "page-crashed"},
+    {NoticeCause::PageNotShown, "page-not-shown"},
 }};
 
 std::string_view cause_name(NoticeCause cause) {
@@ -42,8 +43,18 @@ std::optional<NoticeCause> cause_named(std::string_view name) {
 }
 
 std::string_view heading(NoticeCause cause) {
-  return cause == NoticeCause::PageCrashed ? notice_texts::kCrashedHeading
-                                           : notice_texts::kUnreachableHeading;
+  switch (cause) {
+    case NoticeCause::PageCrashed:
+      return notice_texts::kCrashedHeading;
+    case NoticeCause::PageNotShown:
+      return notice_texts::kNotShownHeading;
+    case NoticeCause::NoConnection:
+    case NoticeCause::NoAnswer:
+    case NoticeCause::SecureConnectionFailed:
+    case NoticeCause::NotSecure:
+      break;
+  }
+  return notice_texts::kUnreachableHeading;
 }
 
 std::string_view reason(NoticeCause cause) {
@@ -58,6 +69,8 @@ std::string_view reason(NoticeCause cause) {
       return notice_texts::kNotSecure;
     case NoticeCause::PageCrashed:
       return notice_texts::kCrashed;
+    case NoticeCause::PageNotShown:
+      return notice_texts::kNotShown;
   }
   return notice_texts::kNoAnswer;
 }
@@ -185,7 +198,9 @@ std::string render_notice_page(std::string_view html_template, const Notice& not
       return std::string(cause_name(notice.cause));
     }
     if (name == "try_again") {
-      return std::string(notice_texts::kTryAgain);
+      // The page would only go the same way again: the button leads back to the service.
+      return std::string(notice.cause == NoticeCause::PageNotShown ? notice_texts::kBackToService
+                                                                   : notice_texts::kTryAgain);
     }
     if (name == "retry_href") {
       return std::string(kNoticeRetryUrl);

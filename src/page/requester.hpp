@@ -27,7 +27,8 @@ bool is_window_origin(std::string_view origin, std::string_view top_url,
 
 // A request without a referrer may come from a frame of another origin once one has had a
 // document under this top-level document; one with a referrer came from a document of that
-// referrer's origin.
+// referrer's origin, or from a frame that sends the window's referrer under an origin of its
+// own (a sandboxed or srcdoc frame) once one has had a document there.
 Requester classify_requester(const shell::NavigationOrigin& origin, RequestKind kind,
                              const AppConfiguration& config);
 

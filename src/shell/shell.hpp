@@ -38,6 +38,13 @@ struct NewWindowFeatures {};
 
 enum class NewWindowAnswer { Allow, Create, Deny };
 
+// A document that a frame has had: its origin ("null" when opaque) and its address.
+struct FrameDocument {
+  std::string origin{};
+  std::string address{};
+  friend bool operator==(const FrameDocument&, const FrameDocument&) = default;
+};
+
 // What the engine tells of who asked for a navigation or a new window.
 struct NavigationOrigin {
   // The referrer sent with the request, empty when none: the address or origin of the document
@@ -48,6 +55,8 @@ struct NavigationOrigin {
   // The origins ("null" when opaque) of the documents that frames have had under the current
   // top-level document, each once.
   std::vector<std::string> frame_origins{};
+  // The same documents with their addresses ("about:srcdoc"), each once.
+  std::vector<FrameDocument> frame_documents{};
   bool user_gesture = false;
   // Whether the navigation is the first load of a frame that the top-level document made: known
   // only once the policy has asked for it (NavigationAnswer::CheckNewFrame).
@@ -55,8 +64,9 @@ struct NavigationOrigin {
 };
 
 // CheckNewFrame: refuse, find out whether it is a new frame's first load, and ask again with
-// that known (the answer then is Refuse).
-enum class NavigationAnswer { Allow, Refuse, CheckNewFrame };
+// that known (the answer then is Refuse). UpgradeToHttps: refuse, and load the same address
+// with "https:" for its "http:" in the window instead.
+enum class NavigationAnswer { Allow, Refuse, CheckNewFrame, UpgradeToHttps };
 
 using NavigationHook = std::function<NavigationAnswer(const url::Url&, const NavigationOrigin&)>;
 using NewWindowHook =

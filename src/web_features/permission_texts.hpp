@@ -12,6 +12,9 @@ inline constexpr const char* kScreen = " wants to share your screen";
 inline constexpr const char* kScreenAndMicrophone =
     " wants to share your screen and use your microphone";
 inline constexpr const char* kShowNotifications = " wants to show notifications";
+// Around the page's host when a frame of another host may be the one asking.
+inline constexpr const char* kInside = ", inside ";
+inline constexpr const char* kAfterInside = ",";
 inline constexpr const char* kAllow = "Allow";
 inline constexpr const char* kDontAllow = "Don't Allow";
 

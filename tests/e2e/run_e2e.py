@@ -23,7 +23,7 @@ from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
 from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       history, identity, startup, unreachable, window)
+                       history, hostile, identity, startup, unreachable, window)
 
 GROUPS = {
     "window": window,
@@ -33,6 +33,7 @@ GROUPS = {
     "history": history,
     "harness": harness_self_test,
     "identity": identity,
+    "hostile": hostile,
     "unreachable": unreachable,
     "startup": startup,
 }

@@ -1,5 +1,6 @@
 #include "shell/gtk/frame_notes.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -48,18 +49,22 @@ void FrameNotes::attach(WebKitWebView* view) {
                      // new one's frames can only come after its commit.
                      if (event == WEBKIT_LOAD_COMMITTED) {
                        static_cast<FrameNotes*>(self)->origins_.clear();
+                       static_cast<FrameNotes*>(self)->documents_.clear();
                      }
                    }),
                    this);
 }
 
-void FrameNotes::add_note(std::string origin) {
-  for (const auto& known : origins_) {
-    if (known == origin) {
-      return;
-    }
+void FrameNotes::add_note(std::string_view note) {
+  std::size_t line = note.find('\n');
+  FrameDocument document{std::string(note.substr(0, line)),
+                         line == std::string_view::npos ? "" : std::string(note.substr(line + 1))};
+  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) {
+    documents_.push_back(document);
   }
-  origins_.push_back(std::move(origin));
+  if (std::find(origins_.begin(), origins_.end(), document.origin) == origins_.end()) {
+    origins_.push_back(std::move(document.origin));
+  }
 }
 
 void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bool)> done) {

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/shell.hpp"
 
 namespace vornik::shell::gtk {
 
@@ -27,7 +29,9 @@ class FrameNotes {
   void attach(WebKitWebView* view);
 
   const std::vector<std::string>& frame_origins() const { return origins_; }
-  void add_note(std::string origin);
+  const std::vector<FrameDocument>& frame_documents() const { return documents_; }
+  // A note as the frames send it: the origin, a line break, the address.
+  void add_note(std::string_view note);
 
   // Calls `done` with whether a frame element of the top-level document (or of a document of
   // its origin in a frame) has `uri` as its source; with true when that cannot be found out.
@@ -39,6 +43,7 @@ class FrameNotes {
   WebKitWebView* view_ = nullptr;
   ObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
   std::vector<std::string> origins_;
+  std::vector<FrameDocument> documents_;
 };
 
 }  // namespace vornik::shell::gtk

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/gtk/activation.hpp"
+#include "page/navigation_policy.hpp"
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
@@ -100,6 +101,32 @@ void size_around_content(GtkWindow* window, GtkWidget* view, Size inner) {
                               inner.height + std::max(0, window_height - view_height));
 }
 
+// Once the refused navigation is done with, the window goes to `uri` instead.
+void load_instead(WebKitWebView* view, const std::string& uri) {
+  struct Pending {
+    GWeakRef view;
+    std::string uri;
+  };
+  auto* pending = new Pending{{}, uri};
+  g_weak_ref_init(&pending->view, view);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* waiting = static_cast<Pending*>(data);
+        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view))) {
+          webkit_web_view_load_uri(alive, waiting->uri.c_str());
+          g_object_unref(alive);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      pending,
+      +[](gpointer data) {
+        auto* done = static_cast<Pending*>(data);
+        g_weak_ref_clear(&done->view);
+        delete done;
+      });
+}
+
 }  // namespace
 
 GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& environment,
@@ -140,7 +167,7 @@ GtkWebWindow::GtkWebWindow(WindowSettings settings, const WebViewEnvironment& en
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-  recovery_ = std::make_unique<LoadRecovery>(view_);
+  recovery_ = std::make_unique<LoadRecovery>(view_, settings_.url.href());
 
   // The page's request need not wait for the window.
   webkit_web_view_load_uri(view_, settings_.url.href().c_str());
@@ -302,12 +329,17 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     return false;
   }
   auto parsed = url::parse(uri);
+  bool user_gesture = webkit_navigation_action_is_user_gesture(action);
   if (!parsed) {
     // What the program cannot read it cannot judge: it does not go ahead.
+    recovery_->after_refusal(user_gesture);
     return false;
   }
   // The program's own pages are the shell's to decide: only its own loads of them go ahead.
   if (auto own_page = recovery_->decide_own_page(parsed.value())) {
+    if (!*own_page) {
+      recovery_->after_refusal(user_gesture);
+    }
     return *own_page;
   }
   if (!settings_.on_navigation) {
@@ -315,6 +347,16 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   }
   NavigationOrigin origin = origin_of(action);
   NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
+  if (answer == NavigationAnswer::UpgradeToHttps) {
+    // The window's own navigation, unless it is a frame's first load: a frame is not upgraded
+    // into the window's place, it stays empty.
+    frames_.find_frame_source(
+        uri, [view = view_, secure = upgraded_to_https(parsed.value())](bool frame) {
+          if (!frame) {
+            load_instead(view, secure);
+          }
+        });
+  }
   if (answer == NavigationAnswer::CheckNewFrame) {
     // Refused either way; only what leaves waits for the answer.
     origin.new_frame = true;
@@ -323,6 +365,9 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
                                 origin.new_frame = found;
                                 (void)settings_.on_navigation(url, origin);
                               });
+  }
+  if (answer == NavigationAnswer::Refuse || answer == NavigationAnswer::CheckNewFrame) {
+    recovery_->after_refusal(user_gesture);
   }
   return answer == NavigationAnswer::Allow;
 }
@@ -338,6 +383,7 @@ NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
   const char* top = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
   origin.top_url = top != nullptr ? top : "";
   origin.frame_origins = frames_.frame_origins();
+  origin.frame_documents = frames_.frame_documents();
   origin.user_gesture = webkit_navigation_action_is_user_gesture(action);
   return origin;
 }

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <utility>
 
 #include "page/notice_page.hpp"
 #include "page/notice_texts.hpp"
+#include "shell/gtk/scripts.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -86,8 +88,11 @@ bool is_web_url(const std::string& text) {
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(WebKitWebView* view)
-    : view_(view), monitor_(g_network_monitor_get_default()) {
+LoadRecovery::LoadRecovery(WebKitWebView* view, std::string home_url)
+    : view_(view),
+      monitor_(g_network_monitor_get_default()),
+      cancellable_(g_cancellable_new()),
+      home_url_(std::move(home_url)) {
   g_object_set_data(G_OBJECT(view_), kRecoveryKey, this);
   g_object_weak_ref(G_OBJECT(view_), on_view_gone, this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
@@ -98,6 +103,8 @@ LoadRecovery::LoadRecovery(WebKitWebView* view)
 
 LoadRecovery::~LoadRecovery() {
   stop_timer();
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(monitor_, this);
   if (view_ != nullptr) {
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -148,7 +155,13 @@ gboolean LoadRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent event, con
   }
   LoadError kind = to_load_error(error);
   if (!decide_load_failure(parsed.value(), kind, recovery->network())) {
-    return FALSE;
+    if (kind == LoadError::Cancelled) {
+      return FALSE;
+    }
+    // Refused by the engine (an address it cannot show, a scheme it has no handler for): its
+    // own error text would show bare on the dark background. The page shown stays instead.
+    recovery->leave_if_blank(uri);
+    return TRUE;
   }
   recovery->failed(uri, kind, error != nullptr ? error->message : "");
   return TRUE;
@@ -167,13 +180,20 @@ gboolean LoadRecovery::on_tls_errors(WebKitWebView*, const char* uri, GTlsCertif
 }
 
 void LoadRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* recovery = static_cast<LoadRecovery*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && recovery->went_back_) {
+    // The page gone back to may be a blank one that sent the window on before.
+    recovery->went_back_ = false;
+    recovery->leave_if_blank(recovery->committed_url_);
+    return;
+  }
   if (event != WEBKIT_LOAD_COMMITTED) {
     return;
   }
-  auto* recovery = static_cast<LoadRecovery*>(self);
   const char* uri = webkit_web_view_get_uri(view);
   auto parsed = url::parse(uri != nullptr ? uri : "");
   recovery->committed_url_ = uri != nullptr ? uri : "";
+  recovery->leaving_ = false;
   recovery->showing_notice_ = parsed && is_notice_page(parsed.value());
   if (!recovery->showing_notice_) {
     // Any other page in the window ends the failure, whether it came by retrying or not.
@@ -286,6 +306,66 @@ void LoadRecovery::try_again(Via via) {
   } else {
     webkit_web_view_load_uri(view_, target.c_str());
   }
+}
+
+void LoadRecovery::after_refusal(bool user_gesture) {
+  // What the user asked for and did not get leaves them where they were, on a page they see.
+  if (!user_gesture) {
+    leave_if_blank(committed_url_);
+  }
+}
+
+void LoadRecovery::leave_if_blank(std::string fallback_url) {
+  if (view_ == nullptr || leaving_ || showing_notice_ || notice_pending_) {
+    return;
+  }
+  std::string body(kBlankCheckScript);
+  struct Check {
+    LoadRecovery* recovery;
+    std::string fallback_url;
+  };
+  webkit_web_view_call_async_javascript_function(
+      view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, VORNIK_FRAME_WORLD, nullptr,
+      cancellable_,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Check> check(static_cast<Check*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        bool cancelled =
+            error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        // A view with no document to ask has nothing to show either.
+        bool blank = !cancelled && (value == nullptr || !jsc_value_is_boolean(value) ||
+                                    jsc_value_to_boolean(value));
+        g_clear_error(&error);
+        g_clear_object(&value);
+        if (blank) {
+          check->recovery->leave_blank_page(check->fallback_url);
+        }
+      },
+      new Check{this, std::move(fallback_url)});
+}
+
+void LoadRecovery::leave_blank_page(const std::string& fallback_url) {
+  if (view_ == nullptr || leaving_ || showing_notice_ || notice_pending_) {
+    return;
+  }
+  leaving_ = true;
+  // Back to the page before, unless the window was sent back here a moment ago: two pages
+  // that send it to each other would never let the user out.
+  constexpr gint64 kBounce = 5 * G_USEC_PER_SEC;
+  gint64 now = g_get_monotonic_time();
+  bool bounced = last_back_us_ != 0 && now - last_back_us_ < kBounce && left_url_ == committed_url_;
+  if (!bounced && webkit_web_view_can_go_back(view_)) {
+    last_back_us_ = now;
+    left_url_ = committed_url_;
+    went_back_ = true;
+    webkit_web_view_go_back(view_);
+    return;
+  }
+  std::string page = committed_url_.empty() ? fallback_url : committed_url_;
+  failure_ = Failure{home_url_.empty() ? page : home_url_, not_shown_decision(), 0, page};
+  show(committed_url_.empty() ? Via::NewLoad : Via::CurrentDocument);
 }
 
 gboolean LoadRecovery::on_timer(gpointer self) {

@@ -18,7 +18,9 @@ enum class ReloadKind { Normal, BypassCache };
 
 class LoadRecovery {
  public:
-  explicit LoadRecovery(WebKitWebView* view);
+  // `home_url`: where the notice for a page that left nothing to see leads back to; that page
+  // itself when empty.
+  explicit LoadRecovery(WebKitWebView* view, std::string home_url = "");
   ~LoadRecovery();
   LoadRecovery(const LoadRecovery&) = delete;
   LoadRecovery& operator=(const LoadRecovery&) = delete;
@@ -31,6 +33,9 @@ class LoadRecovery {
   // The web process died once: the page again, or the page the notice stands for.
   void reload_after_crash();
   void reload(ReloadKind kind);
+  // The window refused to go somewhere: a page left with nothing to show is left for the one
+  // before, or for the notice page when there is none.
+  void after_refusal(bool user_gesture);
 
  private:
   struct Failure {
@@ -54,6 +59,9 @@ class LoadRecovery {
   void show(Via via);
   void try_again(Via via);
   void stop_timer();
+  // `fallback_url` stands for the page when none has been shown.
+  void leave_if_blank(std::string fallback_url);
+  void leave_blank_page(const std::string& fallback_url);
   Network network() const;
 
   WebKitWebView* view_;
@@ -66,6 +74,14 @@ class LoadRecovery {
   // A notice page load of ours is on its way.
   bool notice_pending_ = false;
   guint timer_ = 0;
+  GCancellable* cancellable_;
+  // Going back from a blank page, or to the notice page, is on its way.
+  bool leaving_ = false;
+  // When the window last went back from a blank page, and from which.
+  gint64 last_back_us_ = 0;
+  std::string left_url_;
+  bool went_back_ = false;
+  std::string home_url_;
 };
 
 // Reload as the menu asks it of this view.

@@ -1,10 +1,17 @@
 #include "shell/gtk/permission_requests.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/scripts.hpp"
 #include "url/url.hpp"
+#include "web_features/capture_asker.hpp"
 #include "web_features/media_permission.hpp"
 #include "web_features/permission_texts.hpp"
 
@@ -15,13 +22,18 @@ struct PermissionState {
   AppConfiguration config;
   MediaAnswers answers;
   GtkWindow* window;
+  ObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+
+  ~PermissionState() { g_cancellable_cancel(cancellable.get()); }
 };
 
 struct PendingQuestion {
   PermissionState* state;
   WebKitWebView* view;
   ObjectPtr<WebKitPermissionRequest> request;
+  // The page's host, and the key its answer is kept under.
   std::string host;
+  std::string key;
   MediaRequest asked;
 };
 
@@ -53,7 +65,7 @@ void on_answer(GtkDialog* dialog, int response, gpointer data) {
     answered = false;
   }
   if (answered) {
-    question->state->answers.record(question->host, question->asked, allowed);
+    question->state->answers.record(question->key, question->asked, allowed);
   }
   if (allowed) {
     webkit_permission_request_allow(question->request.get());
@@ -64,8 +76,7 @@ void on_answer(GtkDialog* dialog, int response, gpointer data) {
 }
 
 void ask(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* request,
-         std::string host, const MediaRequest& asked) {
-  std::string text = media_request_text(host, asked);
+         std::string host, std::string key, const std::string& text, const MediaRequest& asked) {
   GtkWidget* dialog = gtk_message_dialog_new(state->window, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), permission_texts::kDontAllow, GTK_RESPONSE_REJECT,
@@ -74,15 +85,91 @@ void ask(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* r
   // Goes with the window, and with it the view and the state the answer would need.
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   auto* question = new PendingQuestion{
-      state, view,
+      state,
+      view,
       ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
-      std::move(host), asked};
+      std::move(host),
+      std::move(key),
+      asked};
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(on_answer), question,
       +[](gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); },
       G_CONNECT_DEFAULT);
   gtk_window_present(GTK_WINDOW(dialog));
 }
+
+void answer(WebKitPermissionRequest* request, bool allowed) {
+  if (allowed) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+}
+
+// With the frames that could have asked known.
+void decide(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* request,
+            const url::Url& page, const MediaRequest& asked,
+            const std::vector<CaptureFrame>& frames) {
+  std::string host(page.host());
+  CaptureAsker asker = who_may_ask(page, asked, frames);
+  switch (asker.kind) {
+    case CaptureAsker::Kind::Unknown:
+      // Nobody to name, and no grant of the page's to share.
+      answer(request, false);
+      return;
+    case CaptureAsker::Kind::PageOrFrame: {
+      std::string key = frame_answers_key(asker.frame_host, host);
+      if (std::optional<bool> earlier = state->answers.answer(key, asked)) {
+        answer(request, *earlier);
+      } else {
+        ask(state, view, request, host, key,
+            frame_media_request_text(asker.frame_host, host, asked), asked);
+      }
+      return;
+    }
+    case CaptureAsker::Kind::Page:
+      break;
+  }
+  switch (decide_media_request(page, asked, state->config, state->answers)) {
+    case PermissionVerdict::Allow:
+      answer(request, true);
+      break;
+    case PermissionVerdict::Deny:
+      answer(request, false);
+      break;
+    case PermissionVerdict::Ask:
+      ask(state, view, request, host, host, media_request_text(host, asked), asked);
+      break;
+  }
+}
+
+std::vector<CaptureFrame> frames_of(JSCValue* value) {
+  if (value == nullptr || !jsc_value_is_string(value)) {
+    return {{"null", ""}};
+  }
+  char* text = jsc_value_to_string(value);
+  auto parsed = nlohmann::json::parse(text != nullptr ? text : "", nullptr, false);
+  g_free(text);
+  std::vector<CaptureFrame> frames;
+  if (!parsed.is_array()) {
+    return {{"null", ""}};
+  }
+  for (const auto& item : parsed) {
+    if (!item.is_object() || !item.contains("origin") || !item["origin"].is_string() ||
+        !item.contains("allow") || !item["allow"].is_string()) {
+      return {{"null", ""}};
+    }
+    frames.push_back({item["origin"].get<std::string>(), item["allow"].get<std::string>()});
+  }
+  return frames;
+}
+
+struct Lookup {
+  PermissionState* state;
+  ObjectPtr<WebKitPermissionRequest> request;
+  url::Url page;
+  MediaRequest asked;
+};
 
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                gpointer data) {
@@ -95,25 +182,37 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     return TRUE;
   }
   MediaRequest asked = media_request_of(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
-  // The engine names no requesting frame; it has already refused frames of other origins
-  // that their page did not delegate capture to, so the top-level page answers for the rest.
   const char* uri = webkit_web_view_get_uri(view);
   auto page = url::parse(uri != nullptr ? uri : "");
-  if (!page) {
+  if (!page || decide_media_request(page.value(), asked, state->config, MediaAnswers{}) ==
+                   PermissionVerdict::Deny) {
     webkit_permission_request_deny(request);
     return TRUE;
   }
-  switch (decide_media_request(page.value(), asked, state->config, state->answers)) {
-    case PermissionVerdict::Allow:
-      webkit_permission_request_allow(request);
-      break;
-    case PermissionVerdict::Deny:
-      webkit_permission_request_deny(request);
-      break;
-    case PermissionVerdict::Ask:
-      ask(state, view, request, std::string(page->host()), asked);
-      break;
-  }
+  // The engine names no asking frame: the page's frame elements tell which could have asked.
+  std::string body(kCaptureFramesScript);
+  auto* lookup = new Lookup{
+      state, ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
+      std::move(page).value(), asked};
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), static_cast<gssize>(body.size()), nullptr, VORNIK_FRAME_WORLD, nullptr,
+      state->cancellable.get(),
+      +[](GObject* source, GAsyncResult* result, gpointer pending) {
+        std::unique_ptr<Lookup> found(static_cast<Lookup*>(pending));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        bool cancelled =
+            error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        if (!cancelled) {
+          // What cannot be looked at counts as a frame that cannot be named.
+          decide(found->state, WEBKIT_WEB_VIEW(source), found->request.get(), found->page,
+                 found->asked, frames_of(value));
+        }
+        g_clear_object(&value);
+      },
+      lookup);
   return TRUE;
 }
 

@@ -14,5 +14,7 @@ extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFileDropScript;
 extern const std::string_view kLauncherBadgePageScript;
 extern const std::string_view kLauncherBadgeRelayScript;
+extern const std::string_view kBlankCheckScript;
+extern const std::string_view kCaptureFramesScript;
 
 }  // namespace vornik::shell::gtk

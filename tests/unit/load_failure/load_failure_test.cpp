@@ -81,6 +81,7 @@ TEST(NetworkReturns, RetriesAtOnceOnlyWhatRetriesByItself) {
 
 TEST(Crash, OffersTryAgainButNeverRetriesByItself) {
   EXPECT_EQ(crash_decision(), (FailureDecision{NoticeCause::PageCrashed, Retry::ByUserOnly}));
+  EXPECT_EQ(not_shown_decision(), (FailureDecision{NoticeCause::PageNotShown, Retry::ByUserOnly}));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const UrlCase kUrls[] = {
       "Error resolving \u201capp.vornik.io\u201d: Name or service not known", 60}},
     {"NoRetry", {NoticeCause::NotSecure, "https://app.vornik.io/", "bad & <cert>", std::nullopt}},
     {"Crash", {NoticeCause::PageCrashed, "data:text/html,<p>x</p>", "", std::nullopt}},
+    {"NotShown", {NoticeCause::PageNotShown, "https://app.vornik.io/go?to=x", "", std::nullopt}},
     {"PlusAndPercent", {NoticeCause::SecureConnectionFailed, "https://h/?a+b%2B", "50%+", 4}},
 };
 
@@ -110,6 +111,7 @@ TEST(NoticeHtml, EachCauseHasItsOwnWords) {
        notice_texts::kSecureConnectionFailed},
       {NoticeCause::NotSecure, notice_texts::kUnreachableHeading, notice_texts::kNotSecure},
       {NoticeCause::PageCrashed, notice_texts::kCrashedHeading, notice_texts::kCrashed},
+      {NoticeCause::PageNotShown, notice_texts::kNotShownHeading, notice_texts::kNotShown},
   };
   for (const Row& row : rows) {
     Notice notice{row.cause, "https://app.vornik.io/", "", std::nullopt};

@@ -83,3 +83,53 @@ TEST(ExternalOpening, PassesTheTextOnUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExternalOpening, MailLinksLoseTheirAttachmentsAndNothingElse) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* received;
+  };
+  const Case cases[] = {
+      {"a local file", "mailto:x@y.test?attach=/etc/passwd", "mailto:x@y.test"},
+      {"other letter case", "mailto:x@y.test?Attach=/etc/passwd", "mailto:x@y.test"},
+      {"the long name", "mailto:x@y.test?attachment=~/.ssh/id_rsa", "mailto:x@y.test"},
+      {"the long name in capitals", "mailto:x@y.test?ATTACHMENT=a", "mailto:x@y.test"},
+      {"a percent-encoded name", "mailto:x@y.test?%61ttach=/etc/passwd", "mailto:x@y.test"},
+      {"percent-encoded in capitals", "mailto:x@y.test?%41TTACH%4dENT=/a", "mailto:x@y.test"},
+      {"a share", "mailto:x@y.test?attach=smb://host/share/f", "mailto:x@y.test"},
+      {"no value", "mailto:x@y.test?attach", "mailto:x@y.test"},
+      {"among subject and body",
+       "mailto:x@y.test?subject=Hi%20there&attach=/etc/passwd&body=Line%0Atwo",
+       "mailto:x@y.test?subject=Hi%20there&body=Line%0Atwo"},
+      {"several of them", "mailto:x@y.test?attach=/a&subject=S&Attachment=/b&%61ttach=/c&body=B",
+       "mailto:x@y.test?subject=S&body=B"},
+      {"first, then the rest", "mailto:?attach=/a&to=x@y.test", "mailto:?to=x@y.test"},
+      {"with a fragment", "mailto:x@y.test?attach=/a&cc=z@y.test#top",
+       "mailto:x@y.test?cc=z@y.test#top"},
+      {"only attachments, with a fragment", "mailto:x@y.test?attach=/a#top", "mailto:x@y.test#top"},
+      {"an empty field kept", "mailto:x@y.test?subject=S&&attach=/a", "mailto:x@y.test?subject=S&"},
+      // Not the parameter's name: left as written.
+      {"a value that mentions it", "mailto:x@y.test?subject=attach=/etc/passwd",
+       "mailto:x@y.test?subject=attach=/etc/passwd"},
+      {"inside an encoded body", "mailto:x@y.test?body=a%26attach%3D/etc/passwd",
+       "mailto:x@y.test?body=a%26attach%3D/etc/passwd"},
+      {"a longer name", "mailto:x@y.test?attachments=/a&attached=/b",
+       "mailto:x@y.test?attachments=/a&attached=/b"},
+      {"a blank before the name", "mailto:x@y.test?%20attach=/a", "mailto:x@y.test?%20attach=/a"},
+      {"no query", "mailto:attach@y.test", "mailto:attach@y.test"},
+      {"the address names it", "mailto:attach=x@y.test", "mailto:attach=x@y.test"},
+      {"a web address", "https://example.com/?attach=/etc/passwd",
+       "https://example.com/?attach=/etc/passwd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServices services(service_context());
+    vornik::apply_external_opening_rule(services.handle(), c.text);
+    EXPECT_EQ(services.opened, std::vector<std::string>{c.received});
+  }
+}
+
+}  // namespace

@@ -61,9 +61,8 @@ const Row kDecisionTable[] = {
      "https://app.vornik.test/a/b?c=d#e"},
     {"alternate", "https://vornik.test/login", true, {}, "https://vornik.test/login"},
     // Only the host counts.
-    {"plain http", "http://app.vornik.test/", true, {}, "http://app.vornik.test/"},
+    // (Plain http on a service host has a table of its own below.)
     {"with a port", "https://app.vornik.test:8443/x", true, {}, "https://app.vornik.test:8443/x"},
-    {"http with a port", "http://vornik.test:8080/", true, {}, "http://vornik.test:8080/"},
     {"with credentials",
      "https://user:secret@vornik.test/",
      true,
@@ -166,6 +165,80 @@ TEST(NavigationPolicy, DecisionTableNewWindow) {
     EXPECT_EQ(services.opened, opened(row.new_window_opens));
     EXPECT_TRUE(services.created.empty());
   }
+}
+
+TEST(NavigationPolicy, PlainHttpOfAServiceHostComesOverHttpsOrNotAtAll) {
+  struct Case {
+    const char* name;
+    const char* url;
+    NavigationAnswer answer;
+    const char* loaded_instead;  // when upgraded
+  };
+  const Case cases[] = {
+      {"the primary root", "http://app.vornik.test/", NavigationAnswer::UpgradeToHttps,
+       "https://app.vornik.test/"},
+      {"path, query and fragment", "http://app.vornik.test/a/b%20c?d=e&f=%2F#g/h",
+       NavigationAnswer::UpgradeToHttps, "https://app.vornik.test/a/b%20c?d=e&f=%2F#g/h"},
+      {"the alternate host", "http://vornik.test/login?next=/", NavigationAnswer::UpgradeToHttps,
+       "https://vornik.test/login?next=/"},
+      {"the default port written out", "http://app.vornik.test:80/x",
+       NavigationAnswer::UpgradeToHttps, "https://app.vornik.test/x"},
+      {"in upper case", "HTTP://APP.VORNIK.TEST/Path", NavigationAnswer::UpgradeToHttps,
+       "https://app.vornik.test/Path"},
+      {"with credentials", "http://user:secret@vornik.test/", NavigationAnswer::UpgradeToHttps,
+       "https://user:secret@vornik.test/"},
+      {"another port", "http://vornik.test:8080/", NavigationAnswer::Refuse, nullptr},
+      {"the https port over http", "http://app.vornik.test:443/", NavigationAnswer::Refuse,
+       nullptr},
+  };
+  const auto& config = service_context().config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto url = vornik::url::parse(c.url);
+    ASSERT_TRUE(url.ok());
+    vornik::NavigationVerdict verdict = vornik::decide_navigation(*url, config);
+    EXPECT_FALSE(verdict.allow);
+    EXPECT_FALSE(verdict.hand_out.has_value());
+    EXPECT_EQ(verdict.upgrade, c.loaded_instead != nullptr);
+    if (c.loaded_instead != nullptr) {
+      EXPECT_EQ(vornik::upgraded_to_https(*url), c.loaded_instead);
+    }
+
+    // Whoever asks, by click or by itself, nothing leaves for it; a new window for it goes to
+    // the browser as written.
+    for (bool gesture : {false, true}) {
+      FakeServices services(service_context());
+      NavigationOrigin origin = from_window();
+      origin.user_gesture = gesture;
+      EXPECT_EQ(vornik::make_navigation_policy(services.handle())(*url, origin), c.answer);
+      EXPECT_TRUE(services.opened.empty());
+    }
+    FakeServices services(service_context());
+    vornik::make_new_window_policy(services.handle())(*url, {}, from_window());
+    EXPECT_EQ(services.opened, std::vector<std::string>{url->href()});
+  }
+}
+
+TEST(NavigationPolicy, PlainHttpAskedByAFrameOfAnotherOriginDoesNotMoveTheWindow) {
+  auto url = vornik::url::parse("http://app.vornik.test/x");
+  ASSERT_TRUE(url.ok());
+  NavigationOrigin frame = from_window();
+  frame.referrer = "https://widgets.example/embed";
+  FakeServices services(service_context());
+  auto policy = vornik::make_navigation_policy(services.handle());
+  EXPECT_EQ(policy(*url, frame), NavigationAnswer::Refuse);
+  frame.user_gesture = true;
+  EXPECT_EQ(policy(*url, frame), NavigationAnswer::UpgradeToHttps);
+  EXPECT_TRUE(services.opened.empty());
+}
+
+TEST(NavigationPolicy, PlainHttpOfOtherHostsStillGoesToTheBrowser) {
+  auto url = vornik::url::parse("http://example.com/a?b=c#d");
+  ASSERT_TRUE(url.ok());
+  FakeServices services(service_context());
+  EXPECT_EQ(vornik::make_navigation_policy(services.handle())(*url, from_window()),
+            NavigationAnswer::Refuse);
+  EXPECT_EQ(services.opened, std::vector<std::string>{"http://example.com/a?b=c#d"});
 }
 
 TEST(NavigationPolicy, EveryAttemptIsHandedOutAgain) {

@@ -223,5 +223,62 @@ TEST(Requester, WindowsForFramesOfOtherOriginsNeedTheUser) {
   }
 }
 
+// The window's own referrer, with frames of these documents seen under the top document.
+NavigationOrigin window_beside(std::vector<shell::FrameDocument> frames) {
+  NavigationOrigin made = origin("https://app.vornik.test/home", kTop, {}, false);
+  for (const auto& frame : frames) {
+    made.frame_origins.push_back(frame.origin);
+  }
+  made.frame_documents = std::move(frames);
+  return made;
+}
+
+TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::vector<shell::FrameDocument> frames;
+    // Whether a request with the window's referrer can still be the window's.
+    bool window;
+  };
+  const Case cases[] = {
+      {"no frames", {}, true},
+      {"a frame of the service", {{"https://app.vornik.test", "https://app.vornik.test/w"}}, true},
+      {"a srcdoc frame of the top's origin", {{"https://app.vornik.test", "about:srcdoc"}}, true},
+      {"a blank frame of the top's origin", {{"https://app.vornik.test", "about:blank"}}, true},
+      {"a data frame: its requests carry no referrer", {{"null", "data:text/html,x"}}, true},
+      {"a frame of another site: its requests carry its own",
+       {{"https://ads.example", "https://ads.example/slot"}},
+       true},
+      {"a sandboxed srcdoc frame", {{"null", "about:srcdoc"}}, false},
+      {"a blank frame inside a sandboxed one", {{"null", "about:blank"}}, false},
+      {"a sandboxed page of the service", {{"null", "https://app.vornik.test/preview"}}, false},
+      {"a sandboxed page of the alternate host", {{"null", "https://vornik.test/p"}}, false},
+      {"an address that does not parse", {{"null", ""}}, false},
+      {"one among others",
+       {{"https://app.vornik.test", "https://app.vornik.test/w"}, {"null", "about:srcdoc"}},
+       false},
+  };
+  const auto& config = service_context().config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavigationOrigin asked = window_beside(c.frames);
+    Requester expected = c.window ? Requester::Window : Requester::OtherFrame;
+    EXPECT_EQ(classify_requester(asked, RequestKind::Navigation, config), expected);
+    EXPECT_EQ(classify_requester(asked, RequestKind::NewWindow, config), expected);
+
+    // What leaves without the user; a click still goes out.
+    auto url = url::parse("https://elsewhere.example/x");
+    ASSERT_TRUE(url.ok());
+    FakeServices services(service_context());
+    make_navigation_policy(services.handle())(*url, asked);
+    make_new_window_policy(services.handle())(*url, {}, asked);
+    EXPECT_EQ(services.opened.size(), c.window ? 2u : 0u);
+    asked.user_gesture = true;
+    FakeServices clicked(service_context());
+    make_navigation_policy(clicked.handle())(*url, asked);
+    EXPECT_EQ(clicked.opened, std::vector<std::string>{"https://elsewhere.example/x"});
+  }
+}
+
 }  // namespace
 }  // namespace vornik

@@ -85,8 +85,9 @@ TEST_P(RefusedPages, CallsAreRefusedWithTheNameAsSent) {
   EXPECT_TRUE(program.handed_out().empty());
 }
 
+// (A plain http page of the service host never shows in the window: it comes over https.)
 INSTANTIATE_TEST_SUITE_P(NotAServicePage, RefusedPages,
-                         ::testing::Values("http://HOST/", "https://HOST:8443/"));
+                         ::testing::Values("https://HOST:1/", "https://HOST:8443/"));
 
 TEST_F(Bridge, UnknownNamesFromAServicePageAreRefusedBeforeDispatch) {
   ASSERT_TRUE(program.load_html("<p>service</p>", program.primary_url()));
@@ -211,7 +212,7 @@ TEST_F(Bridge, CallsAreJudgedByTheDocumentThatMadeThem) {
   // A refused document fires calls and at once navigates to a page that could make them: the
   // calls still belong to the refused document.
   std::string host = program.context().config.primaryServiceHost();
-  ASSERT_TRUE(program.load_html("<p>plain http</p>", "http://" + host + "/"));
+  ASSERT_TRUE(program.load_html("<p>another port</p>", "https://" + host + ":8443/"));
   evaluate_json(program.view(),
                 "for (let i = 0; i < 50; i++) __SHELL_INTERNALS__.invoke('open_external', "
                 "{url: 'https://late.test/' + i}).catch(() => {});"

@@ -69,8 +69,8 @@ void PrintTo(const Page& page, std::ostream* out) {
   *out << page.name;
 }
 
+// (A plain http page of the service host never shows in the window: it comes over https.)
 const Page kPages[] = {{"ServicePage", "https://HOST/", true},
-                       {"PlainHttp", "http://HOST/", false},
                        {"OtherPort", "https://HOST:8443/", false}};
 
 class HostileCalls : public ::testing::TestWithParam<Page> {
@@ -182,8 +182,9 @@ TEST_F(ServicePage, AUrlWithANulInItIsNotHandedOutCutShort) {
 // A refused page's long call is answered on its first piece: the rest is never sent or read.
 TEST(RefusedPage, ALongCallIsRefusedAtOnce) {
   ProgramWindow program;
-  ASSERT_TRUE(program.load_html("<p>plain</p>",
-                                "http://" + program.context().config.primaryServiceHost() + "/"));
+  ASSERT_TRUE(
+      program.load_html("<p>another port</p>",
+                        "https://" + program.context().config.primaryServiceHost() + ":8443/"));
   auto reply = parsed(evaluate_json(program.view(), R"(
       try { await __SHELL_INTERNALS__.invoke('open_external', {url: 'x'.repeat(64 << 20)});
             return {ok: true}; } catch (error) { return {ok: false, value: error}; })"));

@@ -105,6 +105,41 @@ TEST_F(FrameNavigation, TopDocumentHandsOutAFrameAddressItNavigatesToItself) {
   EXPECT_EQ(program.handed_out()[0], "mailto:team@example.com");
 }
 
+// A srcdoc frame of this HTML, written with single quotes only.
+std::string srcdoc_frame(const std::string& html, const std::string& attributes) {
+  return "<iframe " + attributes + " srcdoc=\"" + html + "\"></iframe>";
+}
+
+TEST_F(FrameNavigation, SandboxedSrcdocFrameHandsNothingOutByItself) {
+  // Its requests carry the top document's address as their referrer.
+  load_and_settle(srcdoc_frame(
+      "<script>window.open('https://elsewhere.test/opened');"
+      "const f = document.createElement('iframe'); f.src = 'https://elsewhere.test/nested';"
+      "document.body.appendChild(f);"
+      "setTimeout(() => { location.href = 'https://elsewhere.test/self'; }, 200);</script>",
+      "sandbox='allow-scripts allow-popups'"));
+  EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, SandboxedFrameWithoutScriptsHandsNothingOutByItself) {
+  load_and_settle(
+      srcdoc_frame("<iframe src='https://elsewhere.test/nested'></iframe>", "sandbox=''"));
+  EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
+}
+
+TEST_F(FrameNavigation, ClickInsideASandboxedSrcdocFrameIsHandedOut) {
+  load_and_settle(
+      "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
+      srcdoc_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
+                   "<a href='https://clicked.test/here'>out</a>",
+                   "sandbox='allow-scripts'"));
+  ASSERT_TRUE(real_click(program));
+  ASSERT_TRUE(program.wait_for_handed_out(1));
+  EXPECT_EQ(program.handed_out()[0], "https://clicked.test/here");
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
 class OwnSchemes : public FrameNavigation, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OwnSchemes, NeverStayInTheWindowOrInAFrame) {

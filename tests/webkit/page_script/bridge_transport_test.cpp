@@ -161,7 +161,7 @@ TEST_F(LongCalls, StrayPiecesFromThePageDoNotTakeACallsPlace) {
 TEST(LongCallsRefused, AreJudgedByTheCallingDocument) {
   ProgramWindow program;
   std::string host = program.context().config.primaryServiceHost();
-  ASSERT_TRUE(program.load_html("<p>plain</p>", "http://" + host + "/"));
+  ASSERT_TRUE(program.load_html("<p>another port</p>", "https://" + host + ":8443/"));
   auto reply = evaluate_json(program.view(),
                              settle("__SHELL_INTERNALS__.invoke('save_download', {name: 'a', "
                                     "data: 'A'.repeat(1 << 20)})"));

@@ -412,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageScriptRefused, OutsideLinkFallsBackToNavigationWhichIsHandedOut) {
   ProgramWindow program;
-  // Plain HTTP on the service host: the window shows it, but its calls are refused.
-  std::string here = "http://" + program.context().config.primaryServiceHost() + "/plain";
+  // The service host on another port: the window shows it, but its calls are refused.
+  std::string here = "https://" + program.context().config.primaryServiceHost() + ":8443/plain";
   ASSERT_TRUE(program.load_html(page(), here));
   ASSERT_EQ(
       evaluate_json(program.view(), make_link("'https://other.test/out'", std::nullopt, true) +
@@ -428,7 +428,7 @@ TEST(PageScriptRefused, OutsideLinkFallsBackToNavigationWhichIsHandedOut) {
 
 TEST(PageScriptRefused, GeneratedFileIsNotSavedAndTheRefusalIsLogged) {
   ProgramWindow program;
-  std::string here = "http://" + program.context().config.primaryServiceHost() + "/plain";
+  std::string here = "https://" + program.context().config.primaryServiceHost() + ":8443/plain";
   ASSERT_TRUE(program.load_html(page(), here));
   ASSERT_EQ(evaluate_json(program.view(), make_link("URL.createObjectURL(new Blob(['abc']))",
                                                     std::string("x.txt"), true) +

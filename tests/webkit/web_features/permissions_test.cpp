@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "service_host_server.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 #include "window_driving.hpp"
@@ -153,6 +154,136 @@ TEST(CaptureRefused, FrameOfAnotherOriginIsRefusedWithoutAsking) {
   }));
   EXPECT_EQ(*said, "\"NotAllowedError\"");
   EXPECT_TRUE(testing::other_toplevels(program, is_question).empty());
+}
+
+// Each frame asks for the microphone as it loads and tells its page what it got.
+const char* const kFrameAsks =
+    "<script>navigator.mediaDevices.getUserMedia({audio: true}).then("
+    "s => parent.postMessage('frame: ' + s.getTracks().map(t => t.readyState + ' ' + t.kind)"
+    ".join(','), '*'), e => parent.postMessage('frame: ' + e.name, '*'));</script>";
+
+class CaptureFrames : public ::testing::Test {
+ protected:
+  CaptureFrames()
+      : server({program.context().config.primaryServiceHost(),
+                program.context().config.alternateServiceHost()},
+               kFrameAsks) {
+    use_mock_devices(program);
+    server.serve(program.view());
+  }
+
+  std::string primary() const { return program.context().config.primaryServiceHost(); }
+  std::string alternate() const { return program.context().config.alternateServiceHost(); }
+
+  // The service page with this frame in it; what its frame says it got.
+  void load_with(const std::string& frame) {
+    ASSERT_TRUE(program.load_html(
+        std::string("<script>") + kCapture +
+            "window.said = []; addEventListener('message', e => said.push(e.data));</script>" +
+            frame,
+        program.primary_url("/call")));
+  }
+  std::string frame_got() {
+    std::optional<std::string> said;
+    if (!testing::run_until([&] {
+          said = testing::evaluate_json(program.view(), "return said.join('|');");
+          return said && *said != "\"\"";
+        })) {
+      return "nothing";
+    }
+    return said->substr(1, said->size() - 2);
+  }
+  std::string alternate_frame(const std::string& attributes) {
+    return "<iframe " + attributes + " src='https://" + alternate() + "/frame'></iframe>";
+  }
+  std::string sandboxed_srcdoc() {
+    std::string script = kFrameAsks;
+    return std::string("<iframe sandbox='allow-scripts' srcdoc=\"") + script + "\"></iframe>";
+  }
+  // Answers the question, whose text it gives, or "no question".
+  std::string answer_question(const char* button) {
+    GtkWindow* dialog = testing::wait_for_toplevel(program, is_question);
+    if (dialog == nullptr) {
+      return "no question";
+    }
+    std::string text = question_text(dialog);
+    press_button(dialog, button);
+    return text;
+  }
+  bool no_question() { return testing::other_toplevels(program, is_question).empty(); }
+
+  ProgramWindow program;
+  testing::ServiceHostServer server;
+};
+
+TEST_F(CaptureFrames, AGrantIsForTheOriginThatAsked) {
+  ASSERT_EQ(server.error(), "");
+  {
+    SCOPED_TRACE("before any answer: a frame of the alternate host without allow=");
+    load_with(alternate_frame(""));
+    EXPECT_EQ(frame_got(), "frame: NotAllowedError");
+    EXPECT_TRUE(no_question());
+  }
+  {
+    SCOPED_TRACE("before any answer: a sandboxed srcdoc frame");
+    load_with(sandboxed_srcdoc());
+    EXPECT_EQ(frame_got(), "frame: NotAllowedError");
+    EXPECT_TRUE(no_question());
+  }
+  {
+    SCOPED_TRACE("the page itself: asked under its own host, allowed");
+    load_with("");
+    testing::evaluate_json(program.view(),
+                           "capture({audio: true}).then(r => said.push('page: ' + r)); return 0;");
+    EXPECT_EQ(answer_question("Allow"), primary() + " wants to use your microphone");
+    EXPECT_EQ(frame_got(), "page: live audio");
+  }
+  {
+    SCOPED_TRACE("after the page's Allow: a sandboxed srcdoc frame");
+    load_with(sandboxed_srcdoc());
+    EXPECT_EQ(frame_got(), "frame: NotAllowedError");
+    EXPECT_TRUE(no_question());
+  }
+  {
+    SCOPED_TRACE("after the page's Allow: a frame of the alternate host without allow=");
+    load_with(alternate_frame(""));
+    EXPECT_EQ(frame_got(), "frame: NotAllowedError");
+    EXPECT_TRUE(no_question());
+  }
+  {
+    SCOPED_TRACE("after the page's Allow: a frame of the alternate host it delegated to");
+    load_with(alternate_frame("allow='camera; microphone'"));
+    EXPECT_EQ(answer_question("Allow"),
+              alternate() + ", inside " + primary() + ", wants to use your microphone");
+    EXPECT_EQ(frame_got(), "frame: live audio");
+  }
+  {
+    SCOPED_TRACE("that frame again: its own answer holds");
+    load_with(alternate_frame("allow='camera; microphone'"));
+    EXPECT_EQ(frame_got(), "frame: live audio");
+    EXPECT_TRUE(no_question());
+  }
+  {
+    SCOPED_TRACE("the page itself again: its own answer holds");
+    load_with("");
+    EXPECT_EQ(testing::evaluate_json(program.view(), "return capture({audio: true});"),
+              "\"live audio\"");
+    EXPECT_TRUE(no_question());
+  }
+}
+
+TEST_F(CaptureFrames, ADelegatedFramesRefusalIsItsOwn) {
+  ASSERT_EQ(server.error(), "");
+  load_with(alternate_frame("allow='microphone'"));
+  EXPECT_EQ(answer_question("Don't Allow"),
+            alternate() + ", inside " + primary() + ", wants to use your microphone");
+  EXPECT_EQ(frame_got(), "frame: NotAllowedError");
+  // The page itself is still asked about its own.
+  load_with("");
+  testing::evaluate_json(program.view(),
+                         "capture({audio: true}).then(r => said.push('page: ' + r)); return 0;");
+  EXPECT_EQ(answer_question("Allow"), primary() + " wants to use your microphone");
+  EXPECT_EQ(frame_got(), "page: live audio");
 }
 
 struct OtherKindCase {
