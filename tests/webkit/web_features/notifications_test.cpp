@@ -217,8 +217,9 @@ TEST_P(NotificationRefused, WithoutAQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, NotificationRefused,
-    ::testing::Values(RefusedCase{"plain_http", "http://app.vornik.io/", kAskHere},
-                      RefusedCase{"other_port", "https://app.vornik.io:8443/", kAskHere},
+    // A plain http page of the service never shows in the window (it comes over https), so
+    // the page that is not the service's own is one on another port.
+    ::testing::Values(RefusedCase{"other_port", "https://app.vornik.io:8443/", kAskHere},
                       RefusedCase{"frame_of_another_origin", "primary:/inbox", kAskInFrame}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -426,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                   -1, false},
         BadgeCase{"not_a_number", "primary:/inbox", OUTCOME("navigator.setAppBadge('many')"),
                   "TypeError", -1, false},
-        BadgeCase{"plain_http", "http://app.vornik.io/", OUTCOME("navigator.setAppBadge(3)"),
+        BadgeCase{"other_port", "https://app.vornik.io:8443/", OUTCOME("navigator.setAppBadge(3)"),
                   "NotAllowedError", -1, false},
         BadgeCase{"frame_of_another_origin", "primary:/inbox",
                   "<script>window.got = null; addEventListener('message', e => { got = e.data; "
