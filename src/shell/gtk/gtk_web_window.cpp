@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "shell/gtk/activation.hpp"
 #include "page/navigation_policy.hpp"
+#include "shell/gtk/activation.hpp"
 #include "shell/gtk/bridge.hpp"
 #include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/gobject_ptr.hpp"

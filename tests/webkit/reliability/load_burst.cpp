@@ -6,8 +6,8 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "support/webkit_helpers.hpp"
 #include "support/process_memory.hpp"
+#include "support/webkit_helpers.hpp"
 
 namespace vornik::testing {
 namespace {

@@ -66,10 +66,10 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   EXPECT_THAT(titles, ElementsAre("Vornik", "File", "Edit", "View", "Window", "Help"));
   EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Allow Notifications", "|", "Quit"));
   EXPECT_THAT(menus[1], ElementsAre("Close Window"));
-  EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All",
-                                    "|", "Find\u2026"));
-  EXPECT_THAT(menus[3], ElementsAre("Reload", "|", "Zoom In", "Zoom Out", "Actual Size", "|",
-                                    "Full Screen"));
+  EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All", "|",
+                                    "Find\u2026"));
+  EXPECT_THAT(menus[3],
+              ElementsAre("Reload", "|", "Zoom In", "Zoom Out", "Actual Size", "|", "Full Screen"));
   EXPECT_THAT(menus[4], ElementsAre("Minimize", "Zoom", "|", "Close Window"));
   EXPECT_TRUE(menus[5].empty());
 
