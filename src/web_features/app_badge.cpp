@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "web_features/notification_permission.hpp"
+#include "web_features/service_page.hpp"
 
 namespace vornik {
 namespace {

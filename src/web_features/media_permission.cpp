@@ -1,18 +1,9 @@
 #include "web_features/media_permission.hpp"
 
 #include "web_features/permission_texts.hpp"
+#include "web_features/service_page.hpp"
 
 namespace vornik {
-namespace {
-
-bool is_service_page(const url::Url& page, const AppConfiguration& config) {
-  if (page.scheme() != "https" || !page.has_host() || page.port().has_value()) {
-    return false;
-  }
-  return page.host() == config.primaryServiceHost() || page.host() == config.alternateServiceHost();
-}
-
-}  // namespace
 
 void MediaAnswers::record(std::string_view host, const MediaRequest& request, bool allowed) {
   auto it = hosts_.find(host);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "web_features/permission_texts.hpp"
+#include "web_features/service_page.hpp"
 
 namespace vornik {
 namespace {
@@ -47,13 +48,6 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 }  // namespace
-
-bool is_service_page(const url::Url& page, const AppConfiguration& config) {
-  if (page.scheme() != "https" || !page.has_host() || page.port().has_value()) {
-    return false;
-  }
-  return page.host() == config.primaryServiceHost() || page.host() == config.alternateServiceHost();
-}
 
 PermissionVerdict decide_notification_request(const url::Url& page, const AppConfiguration& config,
                                               const NotificationAnswers& answers) {

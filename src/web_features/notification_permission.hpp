@@ -19,9 +19,6 @@ enum class NotificationAnswer { Allowed, Denied };
 // The user's answers, per host.
 using NotificationAnswers = std::map<std::string, NotificationAnswer, std::less<>>;
 
-// HTTPS, a service host, the default port: the pages that may be asked anything at all.
-bool is_service_page(const url::Url& page, const AppConfiguration& config);
-
 // A service page is asked once and then gets the kept answer; every other page is refused
 // without a question. `page` is the requesting document's address.
 PermissionVerdict decide_notification_request(const url::Url& page, const AppConfiguration& config,

@@ -1,5 +1,6 @@
 #include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/activation.hpp"
+#include "shell/gtk/permission_question.hpp"
 
 #include <list>
 #include <map>
@@ -10,7 +11,6 @@
 #include "shell/gtk/notification_answers_file.hpp"
 #include "url/url.hpp"
 #include "web_features/notification_permission.hpp"
-#include "web_features/permission_texts.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -370,49 +370,12 @@ gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQue
   return TRUE;
 }
 
-struct Question {
-  State* state;
-  WebKitWebView* view;
-  ObjectPtr<WebKitPermissionRequest> request;
-  std::string host;
-};
-
-void on_answer(GtkDialog* dialog, int response, gpointer data) {
-  auto* question = static_cast<Question*>(data);
-  auto page = page_of(question->view);
-  // The answer belongs to the page that asked; a page of another host since gets nothing.
-  bool same_host = page && page->has_host() && page->host() == question->host;
-  bool answered = same_host && (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT);
-  bool allowed = answered && response == GTK_RESPONSE_ACCEPT;
-  if (answered) {
-    keep_answer(*question->state, question->host,
-                allowed ? NotificationAnswer::Allowed : NotificationAnswer::Denied);
-  }
-  if (allowed) {
-    webkit_permission_request_allow(question->request.get());
-  } else {
-    webkit_permission_request_deny(question->request.get());
-  }
-  gtk_window_destroy(GTK_WINDOW(dialog));
-}
-
 void ask(State& state, WebKitWebView* view, GtkWindow* window, WebKitPermissionRequest* request,
          std::string host) {
   std::string text = notification_request_text(host);
-  GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                             GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), permission_texts::kDontAllow, GTK_RESPONSE_REJECT,
-                         permission_texts::kAllow, GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  auto* question = new Question{
-      &state, view,
-      ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
-      std::move(host)};
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(on_answer), question,
-      +[](gpointer data, GClosure*) { delete static_cast<Question*>(data); }, G_CONNECT_DEFAULT);
-  gtk_window_present(GTK_WINDOW(dialog));
+  ask_permission(window, view, request, host, text, [&state, host](bool allowed) {
+    keep_answer(state, host, allowed ? NotificationAnswer::Allowed : NotificationAnswer::Denied);
+  });
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 #include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/permission_question.hpp"
 #include "shell/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/capture_asker.hpp"
 #include "web_features/media_permission.hpp"
-#include "web_features/permission_texts.hpp"
 
 namespace vornik::shell::gtk {
 namespace {
@@ -27,16 +27,6 @@ struct PermissionState {
   ~PermissionState() { g_cancellable_cancel(cancellable.get()); }
 };
 
-struct PendingQuestion {
-  PermissionState* state;
-  WebKitWebView* view;
-  ObjectPtr<WebKitPermissionRequest> request;
-  // The page's host, and the key its answer is kept under.
-  std::string host;
-  std::string key;
-  MediaRequest asked;
-};
-
 MediaRequest media_request_of(WebKitUserMediaPermissionRequest* request) {
   MediaRequest media;
   media.microphone = webkit_user_media_permission_is_for_audio_device(request) != FALSE;
@@ -48,54 +38,12 @@ MediaRequest media_request_of(WebKitUserMediaPermissionRequest* request) {
   return media;
 }
 
-// The host of the view's current page, or empty when that is not the host that was asked.
-bool still_on_host(WebKitWebView* view, const std::string& host) {
-  const char* uri = webkit_web_view_get_uri(view);
-  auto page = url::parse(uri != nullptr ? uri : "");
-  return page && page->has_host() && page->host() == host;
-}
-
-void on_answer(GtkDialog* dialog, int response, gpointer data) {
-  auto* question = static_cast<PendingQuestion*>(data);
-  bool answered = response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT;
-  bool allowed = response == GTK_RESPONSE_ACCEPT;
-  // The answer belongs to the page that asked; a page of another host since gets nothing.
-  if (!still_on_host(question->view, question->host)) {
-    allowed = false;
-    answered = false;
-  }
-  if (answered) {
-    question->state->answers.record(question->key, question->asked, allowed);
-  }
-  if (allowed) {
-    webkit_permission_request_allow(question->request.get());
-  } else {
-    webkit_permission_request_deny(question->request.get());
-  }
-  gtk_window_destroy(GTK_WINDOW(dialog));
-}
-
 void ask(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* request,
          std::string host, std::string key, const std::string& text, const MediaRequest& asked) {
-  GtkWidget* dialog = gtk_message_dialog_new(state->window, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                             GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), permission_texts::kDontAllow, GTK_RESPONSE_REJECT,
-                         permission_texts::kAllow, GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
-  // Goes with the window, and with it the view and the state the answer would need.
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  auto* question = new PendingQuestion{
-      state,
-      view,
-      ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
-      std::move(host),
-      std::move(key),
-      asked};
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(on_answer), question,
-      +[](gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); },
-      G_CONNECT_DEFAULT);
-  gtk_window_present(GTK_WINDOW(dialog));
+  ask_permission(state->window, view, request, std::move(host), text,
+                 [state, key = std::move(key), asked](bool allowed) {
+                   state->answers.record(key, asked, allowed);
+                 });
 }
 
 void answer(WebKitPermissionRequest* request, bool allowed) {

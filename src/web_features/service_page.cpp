@@ -1,0 +1,12 @@
+#include "web_features/service_page.hpp"
+
+namespace vornik {
+
+bool is_service_page(const url::Url& page, const AppConfiguration& config) {
+  if (page.scheme() != "https" || !page.has_host() || page.port().has_value()) {
+    return false;
+  }
+  return page.host() == config.primaryServiceHost() || page.host() == config.alternateServiceHost();
+}
+
+}  // namespace vornik
