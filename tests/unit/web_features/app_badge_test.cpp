@@ -7,20 +7,13 @@
 #include <ostream>
 #include <string>
 
+#include "page_cases.hpp"
+
 namespace vornik {
 namespace {
 
-const AppConfiguration& config() {
-  static const AppConfiguration record =
-      AppConfiguration::with_hosts("app.example.com", "example.com");
-  return record;
-}
-
-url::Url parsed(const std::string& text) {
-  auto result = url::parse(text);
-  EXPECT_TRUE(result.ok()) << text;
-  return result.value();
-}
+using testing::config;
+using testing::parsed;
 
 BadgeCall count(double contents) {
   return BadgeCall{BadgeCall::Kind::Count, contents};

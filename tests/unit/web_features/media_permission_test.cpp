@@ -6,35 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "page_cases.hpp"
+
 namespace vornik {
 namespace {
 
-const AppConfiguration& config() {
-  static const AppConfiguration record =
-      AppConfiguration::with_hosts("app.example.com", "example.com");
-  return record;
-}
-
-url::Url parsed(const std::string& text) {
-  auto result = url::parse(text);
-  EXPECT_TRUE(result.ok()) << text;
-  return result.value();
-}
+using testing::config;
+using testing::PageCase;
+using testing::parsed;
 
 constexpr MediaRequest kBoth{true, true, false};
 constexpr MediaRequest kCamera{true, false, false};
 constexpr MediaRequest kMicrophone{false, true, false};
 constexpr MediaRequest kScreen{false, false, true};
-
-struct PageCase {
-  const char* name;
-  const char* page;
-  PermissionVerdict expected;
-};
-
-void PrintTo(const PageCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class MediaPages : public ::testing::TestWithParam<PageCase> {};
 

@@ -5,30 +5,14 @@
 #include <ostream>
 #include <string>
 
+#include "page_cases.hpp"
+
 namespace vornik {
 namespace {
 
-const AppConfiguration& config() {
-  static const AppConfiguration record =
-      AppConfiguration::with_hosts("app.example.com", "example.com");
-  return record;
-}
-
-url::Url parsed(const std::string& text) {
-  auto result = url::parse(text);
-  EXPECT_TRUE(result.ok()) << text;
-  return result.value();
-}
-
-struct PageCase {
-  const char* name;
-  const char* page;
-  PermissionVerdict expected;
-};
-
-void PrintTo(const PageCase& row, std::ostream* out) {
-  *out << row.name;
-}
+using testing::config;
+using testing::PageCase;
+using testing::parsed;
 
 class NotificationPages : public ::testing::TestWithParam<PageCase> {};
 
