@@ -18,8 +18,12 @@
 namespace vornik {
 namespace {
 
+using testing::button_labels;
+using testing::is_question;
 using testing::NotificationServer;
+using testing::press_button;
 using testing::ProgramWindow;
+using testing::question_text;
 
 const AppConfiguration& config() {
   static const AppConfiguration record = AppConfiguration::compiled_in();
@@ -47,42 +51,6 @@ void leave_answers_file(const std::string& text) {
 
 std::string kept(const char* word) {
   return "vornik-notification-answers 1\n" + config().primaryServiceHost() + " " + word + "\n";
-}
-
-bool is_question(GtkWindow* window) {
-  return GTK_IS_MESSAGE_DIALOG(window);
-}
-
-std::string question_text(GtkWindow* dialog) {
-  char* text = nullptr;
-  g_object_get(dialog, "text", &text, nullptr);
-  std::string out = text != nullptr ? text : "";
-  g_free(text);
-  return out;
-}
-
-std::vector<GtkWidget*> buttons_of(GtkWindow* dialog) {
-  return testing::descendants(GTK_WIDGET(dialog), [](GtkWidget* widget) {
-    return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr;
-  });
-}
-
-std::vector<std::string> button_labels(GtkWindow* dialog) {
-  std::vector<std::string> labels;
-  for (GtkWidget* button : buttons_of(dialog)) {
-    labels.emplace_back(gtk_button_get_label(GTK_BUTTON(button)));
-  }
-  return labels;
-}
-
-bool press_button(GtkWindow* dialog, const std::string& label) {
-  for (GtkWidget* button : buttons_of(dialog)) {
-    if (label == gtk_button_get_label(GTK_BUTTON(button))) {
-      g_signal_emit_by_name(button, "clicked");
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string quoted(const std::string& text) {

@@ -16,7 +16,11 @@
 namespace vornik {
 namespace {
 
+using testing::button_labels;
+using testing::is_question;
+using testing::press_button;
 using testing::ProgramWindow;
+using testing::question_text;
 
 void use_mock_devices(ProgramWindow& program) {
   webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(program.view()),
@@ -30,42 +34,6 @@ const char* const kCapture =
     "  : navigator.mediaDevices.getUserMedia(constraints)).then("
     "  stream => stream.getTracks().map(t => t.readyState + ' ' + t.kind).sort().join(','),"
     "  error => error.name);";
-
-bool is_question(GtkWindow* window) {
-  return GTK_IS_MESSAGE_DIALOG(window);
-}
-
-std::string question_text(GtkWindow* dialog) {
-  char* text = nullptr;
-  g_object_get(dialog, "text", &text, nullptr);
-  std::string out = text != nullptr ? text : "";
-  g_free(text);
-  return out;
-}
-
-// The labels of the dialog's buttons, in order.
-std::vector<std::string> button_labels(GtkWindow* dialog) {
-  std::vector<std::string> labels;
-  for (GtkWidget* button : testing::descendants(GTK_WIDGET(dialog), [](GtkWidget* widget) {
-         return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr;
-       })) {
-    labels.emplace_back(gtk_button_get_label(GTK_BUTTON(button)));
-  }
-  return labels;
-}
-
-// Clicks the dialog's button with this label, as the user would.
-bool press_button(GtkWindow* dialog, const std::string& label) {
-  for (GtkWidget* button : testing::descendants(GTK_WIDGET(dialog), [](GtkWidget* widget) {
-         return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr;
-       })) {
-    if (label == gtk_button_get_label(GTK_BUTTON(button))) {
-      g_signal_emit_by_name(button, "clicked");
-      return true;
-    }
-  }
-  return false;
-}
 
 enum class Answer { Allow, DontAllow };
 

@@ -152,4 +152,44 @@ std::optional<std::string> page_got(ProgramWindow& program) {
   return got;
 }
 
+bool is_question(GtkWindow* window) {
+  return GTK_IS_MESSAGE_DIALOG(window);
+}
+
+std::string question_text(GtkWindow* dialog) {
+  char* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  std::string out = text != nullptr ? text : "";
+  g_free(text);
+  return out;
+}
+
+namespace {
+
+std::vector<GtkWidget*> buttons_of(GtkWindow* dialog) {
+  return descendants(GTK_WIDGET(dialog), [](GtkWidget* widget) {
+    return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr;
+  });
+}
+
+}  // namespace
+
+std::vector<std::string> button_labels(GtkWindow* dialog) {
+  std::vector<std::string> labels;
+  for (GtkWidget* button : buttons_of(dialog)) {
+    labels.emplace_back(gtk_button_get_label(GTK_BUTTON(button)));
+  }
+  return labels;
+}
+
+bool press_button(GtkWindow* dialog, const std::string& label) {
+  for (GtkWidget* button : buttons_of(dialog)) {
+    if (label == gtk_button_get_label(GTK_BUTTON(button))) {
+      g_signal_emit_by_name(button, "clicked");
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace vornik::testing

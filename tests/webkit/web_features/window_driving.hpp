@@ -43,6 +43,14 @@ GtkWindow* wait_for_toplevel(ProgramWindow& program,
 std::vector<GtkWidget*> descendants(GtkWidget* root,
                                     const std::function<bool(GtkWidget*)>& matches);
 
+// The program's questions (a permission request's, say) are message dialogs.
+bool is_question(GtkWindow* window);
+std::string question_text(GtkWindow* dialog);
+// The labels of the dialog's buttons, in order.
+std::vector<std::string> button_labels(GtkWindow* dialog);
+// Clicks the dialog's button with this label, as the user would; false when it has none.
+bool press_button(GtkWindow* dialog, const std::string& label);
+
 // The labels of a menu model, sections flattened.
 std::vector<std::string> menu_labels(GMenuModel* menu);
 
