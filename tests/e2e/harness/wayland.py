@@ -5,11 +5,11 @@ pixels read back."""
 
 import json
 import os
-import subprocess
 
 from . import wayland_wire
 from .image import PpmImage
 from .processes import Child
+from .screen import BaseScreen
 from .waiting import wait_for
 
 OUTPUT_SIZE = (1920, 1080)
@@ -80,17 +80,10 @@ def _keys_to_wtype(keys):
     return args
 
 
-class Screen:
+class Screen(BaseScreen):
     def __init__(self, env):
-        self.env = env
+        super().__init__(env)
         self._wire = None
-
-    def _run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=20)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{' '.join(command)} failed: "
-                               f"{result.stderr.decode(errors='replace').strip()}")
-        return result.stdout
 
     def _command(self, criteria, command):
         self._run("swaymsg", f"[con_id={criteria}] {command}")
@@ -135,10 +128,6 @@ class Screen:
         """What docks match the window by: its app id."""
         view = self._view(window)
         return {"app_id": view.get("app_id") if view else None}
-
-    def wait_window(self, pid, timeout):
-        return wait_for(lambda: self.top_level_windows(pid), timeout,
-                        f"a window of process {pid}")
 
     def geometry(self, window):
         view = self._view(window)

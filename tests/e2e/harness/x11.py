@@ -6,20 +6,10 @@ import re
 import subprocess
 
 from .image import XwdImage
-from .waiting import wait_for
+from .screen import BaseScreen
 
 
-class Screen:
-    def __init__(self, env):
-        self.env = env
-
-    def _run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=20)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{' '.join(command)} failed: "
-                               f"{result.stderr.decode(errors='replace').strip()}")
-        return result.stdout
-
+class Screen(BaseScreen):
     def top_level_windows(self, pid):
         """(id, title) of the windows the window manager manages for the process."""
         found = []
@@ -47,10 +37,6 @@ class Screen:
     def window_pid(self, window):
         out = self._run("xdotool", "getwindowpid", str(window), check=False).strip()
         return int(out) if out else None
-
-    def wait_window(self, pid, timeout):
-        return wait_for(lambda: self.top_level_windows(pid), timeout,
-                        f"a window of process {pid}")
 
     def identity(self, window):
         """What docks match the window by: its class and its application id."""
