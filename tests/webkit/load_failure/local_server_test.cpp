@@ -2,7 +2,6 @@
 // one whose certificate no authority signed. No name resolution is needed for 127.0.0.1, so the
 // window's recovery is driven here in a web view of its own, with the notice page's scheme.
 
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include "page/notice_texts.hpp"
 #include "shell/gtk/load_recovery.hpp"
 #include "shell/gtk/notice_scheme.hpp"
+#include "support/test_certificate.hpp"
 #include "support/webkit_helpers.hpp"
 
 namespace vornik {
@@ -64,40 +64,7 @@ class LocalServer {
 
  private:
   GTlsCertificate* make_certificate() {
-    char pattern[] = "/tmp/vornik-untrusted-XXXXXX";
-    std::string folder = g_mkdtemp(pattern);
-    std::string key = folder + "/key.pem", cert = folder + "/cert.pem";
-    const char* argv[] = {"openssl",
-                          "req",
-                          "-x509",
-                          "-newkey",
-                          "ec",
-                          "-pkeyopt",
-                          "ec_paramgen_curve:prime256v1",
-                          "-nodes",
-                          "-keyout",
-                          key.c_str(),
-                          "-out",
-                          cert.c_str(),
-                          "-days",
-                          "2",
-                          "-subj",
-                          "/CN=127.0.0.1",
-                          "-addext",
-                          "subjectAltName=IP:127.0.0.1",
-                          nullptr};
-    gint status = -1;
-    g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                 nullptr, nullptr, &status, nullptr);
-    GError* failure = nullptr;
-    GTlsCertificate* made = g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), &failure);
-    if (made == nullptr) {
-      error_ = failure != nullptr ? failure->message : "no certificate";
-      g_clear_error(&failure);
-    }
-    std::string command = "rm -rf '" + folder + "'";
-    (void)std::system(command.c_str());
-    return made;
+    return testing::make_test_certificate("/CN=127.0.0.1", "IP:127.0.0.1", &error_);
   }
 
   static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*,

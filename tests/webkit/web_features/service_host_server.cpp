@@ -1,9 +1,8 @@
 #include "service_host_server.hpp"
 
-#include <glib/gstdio.h>
-
-#include <cstdlib>
 #include <utility>
+
+#include "support/test_certificate.hpp"
 
 namespace vornik::testing {
 namespace {
@@ -44,47 +43,12 @@ bool write_all(GIOStream* stream, const std::string& text) {
 
 ServiceHostServer::ServiceHostServer(std::vector<std::string> hosts, std::string html)
     : hosts_(std::move(hosts)), html_(std::move(html)) {
-  char pattern[] = "/tmp/vornik-service-hosts-XXXXXX";
-  std::string folder = g_mkdtemp(pattern);
-  std::string key = folder + "/key.pem", cert = folder + "/cert.pem";
-  std::string names = "subjectAltName=";
+  std::string names;
   for (std::size_t i = 0; i < hosts_.size(); ++i) {
     names += (i > 0 ? ",DNS:" : "DNS:") + hosts_[i];
   }
-  std::string subject = "/CN=" + hosts_.at(0);
-  const char* argv[] = {"openssl",
-                        "req",
-                        "-x509",
-                        "-newkey",
-                        "ec",
-                        "-pkeyopt",
-                        "ec_paramgen_curve:prime256v1",
-                        "-nodes",
-                        "-keyout",
-                        key.c_str(),
-                        "-out",
-                        cert.c_str(),
-                        "-days",
-                        "2",
-                        "-subj",
-                        subject.c_str(),
-                        "-addext",
-                        names.c_str(),
-                        nullptr};
-  gint status = -1;
-  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
-               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                        G_SPAWN_STDERR_TO_DEV_NULL),
-               nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+  certificate_ = testing::make_test_certificate("/CN=" + hosts_.at(0), names, &error_);
   GError* failure = nullptr;
-  certificate_ = g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), &failure);
-  if (certificate_ == nullptr) {
-    error_ = failure != nullptr ? failure->message : "no certificate";
-    g_clear_error(&failure);
-  }
-  g_remove(key.c_str());
-  g_remove(cert.c_str());
-  g_rmdir(folder.c_str());
 
   service_ = g_socket_service_new();
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
