@@ -47,7 +47,7 @@ Result<AccessTable, std::string> AccessTable::build(const AppConfiguration& conf
   std::vector<AccessGrant> grants;
   grants.push_back(
       AccessGrant{OriginKind::LocalContent, std::nullopt, {std::string(kGrantedWindowLabel)}, {}});
-  for (const std::string& text : config.remoteAccessPatterns()) {
+  for (const std::string& text : config.remote_access_patterns()) {
     auto pattern = url::make_access_pattern(text);
     if (!pattern) {
       return fail("the access pattern " + text + " is not usable: " + pattern.error());
@@ -64,7 +64,7 @@ Result<AccessTable, std::string> AccessTable::build(const AppConfiguration& conf
   return table;
 }
 
-std::optional<std::vector<const AccessGrant*>> AccessTable::findGrants(
+std::optional<std::vector<const AccessGrant*>> AccessTable::find_grants(
     std::string_view command, std::string_view window_label, std::string_view webview_label,
     const CallerOrigin& origin) const {
   if (const auto* denied = grants_for(denied_, command)) {
@@ -101,7 +101,7 @@ Result<CallAllowance, std::string> AccessTable::checkCall(std::string_view comma
   }
   const CallerOrigin origin{
       is_local_content(*parsed) ? OriginKind::LocalContent : OriginKind::Remote, &*parsed};
-  auto grants = findGrants(command, window_label, webview_label, origin);
+  auto grants = find_grants(command, window_label, webview_label, origin);
   if (!grants) {
     return fail(access_refusal_text(command));
   }

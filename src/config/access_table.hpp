@@ -38,7 +38,7 @@ class AccessTable {
  public:
   static Result<AccessTable, std::string> build(const AppConfiguration& config);
 
-  std::optional<std::vector<const AccessGrant*>> findGrants(std::string_view command,
+  std::optional<std::vector<const AccessGrant*>> find_grants(std::string_view command,
                                                             std::string_view window_label,
                                                             std::string_view webview_label,
                                                             const CallerOrigin& origin) const;

@@ -34,7 +34,7 @@ const nlohmann::json* AppConfiguration::plugin(std::string_view service) const {
   return it == plugins_.end() ? nullptr : &*it;
 }
 
-std::vector<std::string> AppConfiguration::deepLinkSchemes() const {
+std::vector<std::string> AppConfiguration::deep_link_schemes() const {
   std::vector<std::string> schemes;
   const nlohmann::json* deep_link = plugin("deep-link");
   if (deep_link == nullptr || !deep_link->is_object()) {
@@ -56,15 +56,15 @@ std::vector<std::string> AppConfiguration::deepLinkSchemes() const {
   return schemes;
 }
 
-std::string AppConfiguration::startUrl() const {
+std::string AppConfiguration::start_url() const {
   return "https://" + primary_service_host_ + "/";
 }
 
-std::array<std::string, 2> AppConfiguration::inAppHosts() const {
+std::array<std::string, 2> AppConfiguration::in_app_hosts() const {
   return {primary_service_host_, alternate_service_host_};
 }
 
-std::array<std::string, 2> AppConfiguration::remoteAccessPatterns() const {
+std::array<std::string, 2> AppConfiguration::remote_access_patterns() const {
   return {"https://" + primary_service_host_ + "/*", "https://" + alternate_service_host_ + "/*"};
 }
 

@@ -55,11 +55,11 @@ class AppConfiguration {
   // The same record with other service hosts, for tests and tools.
   static AppConfiguration with_hosts(std::string primary, std::string alternate);
 
-  const std::string& productName() const { return product_name_; }
+  const std::string& product_name() const { return product_name_; }
   const std::string& version() const { return version_; }
   const std::string& identifier() const { return identifier_; }
-  const std::string& primaryServiceHost() const { return primary_service_host_; }
-  const std::string& alternateServiceHost() const { return alternate_service_host_; }
+  const std::string& primary_service_host() const { return primary_service_host_; }
+  const std::string& alternate_service_host() const { return alternate_service_host_; }
   const BuildSettings& build() const { return build_; }
   const AppSettings& app() const { return app_; }
   const BundleSettings& bundle() const { return bundle_; }
@@ -68,14 +68,14 @@ class AppConfiguration {
   // One service's settings, or nothing when it has none.
   const nlohmann::json* plugin(std::string_view service) const;
   // The URL schemes that the URL-scheme service handles.
-  std::vector<std::string> deepLinkSchemes() const;
+  std::vector<std::string> deep_link_schemes() const;
 
   // "https://" + primary host + "/".
-  std::string startUrl() const;
+  std::string start_url() const;
   // Primary first.
-  std::array<std::string, 2> inAppHosts() const;
+  std::array<std::string, 2> in_app_hosts() const;
   // "https://" + host + "/*", primary first.
-  std::array<std::string, 2> remoteAccessPatterns() const;
+  std::array<std::string, 2> remote_access_patterns() const;
 
  private:
   AppConfiguration() = default;

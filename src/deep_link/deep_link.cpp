@@ -23,7 +23,7 @@ void handle_deep_link_urls(const std::vector<std::string>& urls, const shell::Ap
   }
 
   const AppConfiguration& config = app.context().config;
-  const std::vector<std::string> schemes = config.deepLinkSchemes();
+  const std::vector<std::string> schemes = config.deep_link_schemes();
   for (const auto& link : parsed) {
     const std::optional<ReturnOutcome> outcome = read_return_link(link, schemes);
     if (!outcome) {

@@ -76,9 +76,9 @@ std::string build_return_script(const ReturnOutcome& outcome, const AppConfigura
   script += kArgumentSeparator;
   script += message;
   script += kElseIfPrimaryHost;
-  script += config.primaryServiceHost();
+  script += config.primary_service_host();
   script += kOrAlternateHost;
-  script += config.alternateServiceHost();
+  script += config.alternate_service_host();
   script += kSetFragment;
   script += json_string_literal(fragment);
   script += kEncodeMessage;

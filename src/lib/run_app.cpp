@@ -76,13 +76,13 @@ int start_app(shell::Assembly& assembly) {
 
   auto shell = assembly.build(context);
   if (!shell) {
-    print_line(std::string(texts::kShellBuildFailed) + context.config.productName() + ": " +
+    print_line(std::string(texts::kShellBuildFailed) + context.config.product_name() + ": " +
                shell.error());
     return texts::kFatalStatus;
   }
   auto status = shell.value()->run();
-  if (!status && status.error().stage == shell::RunError::Stage::kShell) {
-    print_line(std::string(texts::kShellBuildFailed) + context.config.productName() + ": " +
+  if (!status && status.error().stage == shell::RunError::Stage::Shell) {
+    print_line(std::string(texts::kShellBuildFailed) + context.config.product_name() + ": " +
                status.error().text);
     return texts::kFatalStatus;
   }

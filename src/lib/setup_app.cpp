@@ -16,15 +16,15 @@ Status<std::string> setup_app(shell::AppHandle app) {
 
   // 2. The start URL.
   const AppConfiguration& config = app.context().config;
-  auto start_url = url::parse(config.startUrl());
+  auto start_url = url::parse(config.start_url());
   if (!start_url) {
-    return fail("the start URL " + config.startUrl() + " is not a valid URL");
+    return fail("the start URL " + config.start_url() + " is not a valid URL");
   }
 
   // 3. The window.
   shell::WindowSettings settings{.label = std::string(kMainWindowLabel),
                                  .url = std::move(start_url).value()};
-  settings.title = config.productName();
+  settings.title = config.product_name();
   settings.inner_size = kMainInnerSize;
   settings.min_inner_size = kMainMinInnerSize;
   settings.background = kMainBackground;

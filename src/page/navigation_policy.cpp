@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 3> kInWindowSchemes = {"data", "blob", "a
 bool is_service_host(const url::Url& url, const AppConfiguration& config) {
   // Only the host counts: scheme, port and credentials are not looked at.
   return url.has_host() &&
-         (url.host() == config.primaryServiceHost() || url.host() == config.alternateServiceHost());
+         (url.host() == config.primary_service_host() || url.host() == config.alternate_service_host());
 }
 
 bool is_in_window_scheme(std::string_view scheme) {

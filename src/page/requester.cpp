@@ -44,8 +44,8 @@ bool is_window_origin(std::string_view origin, std::string_view top_url,
   if (origin == "null" || origin.empty()) {
     return false;
   }
-  return origin == "https://" + config.primaryServiceHost() ||
-         origin == "https://" + config.alternateServiceHost() || origin == origin_of(top_url);
+  return origin == "https://" + config.primary_service_host() ||
+         origin == "https://" + config.alternate_service_host() || origin == origin_of(top_url);
 }
 
 Requester classify_requester(const shell::NavigationOrigin& origin, RequestKind kind,

@@ -197,8 +197,8 @@ struct UrlOpenerOptions {
 // Why the shell could not enter its event loop.
 struct RunError {
   enum class Stage {
-    kShell,  // the shell itself, for instance when the session bus refuses the program its name
-    kSetup,  // the set-up step
+    Shell,  // the shell itself, for instance when the session bus refuses the program its name
+    Setup,  // the set-up step
   };
   Stage stage;
   std::string text;

@@ -18,7 +18,7 @@ std::optional<UrlRecord> BasicParser::run() {
   //    points to the EOF code point, go to the next step. Otherwise, increase pointer by 1 and
   //    continue with the state machine.
   for (;; ++pointer_) {
-    if (step(at(pointer_)) == StateOutcome::kFailure)
+    if (step(at(pointer_)) == StateOutcome::Failure)
       return std::nullopt;
     if (pointer_ >= static_cast<std::ptrdiff_t>(in_.size()))
       break;
@@ -29,63 +29,63 @@ std::optional<UrlRecord> BasicParser::run() {
 
 StateOutcome BasicParser::step(int c) {
   switch (state_) {
-    case ParserState::kSchemeStart:
+    case ParserState::SchemeStart:
       scheme_start_state(c);
       break;
-    case ParserState::kScheme:
+    case ParserState::Scheme:
       scheme_state(c);
       break;
-    case ParserState::kNoScheme:
+    case ParserState::NoScheme:
       return no_scheme_state(c);
-    case ParserState::kSpecialRelativeOrAuthority:
+    case ParserState::SpecialRelativeOrAuthority:
       special_relative_or_authority_state(c);
       break;
-    case ParserState::kPathOrAuthority:
+    case ParserState::PathOrAuthority:
       path_or_authority_state(c);
       break;
-    case ParserState::kRelative:
+    case ParserState::Relative:
       relative_state(c);
       break;
-    case ParserState::kRelativeSlash:
+    case ParserState::RelativeSlash:
       relative_slash_state(c);
       break;
-    case ParserState::kSpecialAuthoritySlashes:
+    case ParserState::SpecialAuthoritySlashes:
       special_authority_slashes_state(c);
       break;
-    case ParserState::kSpecialAuthorityIgnoreSlashes:
+    case ParserState::SpecialAuthorityIgnoreSlashes:
       special_authority_ignore_slashes_state(c);
       break;
-    case ParserState::kAuthority:
+    case ParserState::Authority:
       return authority_state(c);
-    case ParserState::kHost:
+    case ParserState::Host:
       return host_state(c);
-    case ParserState::kPort:
+    case ParserState::Port:
       return port_state(c);
-    case ParserState::kFile:
+    case ParserState::File:
       file_state(c);
       break;
-    case ParserState::kFileSlash:
+    case ParserState::FileSlash:
       file_slash_state(c);
       break;
-    case ParserState::kFileHost:
+    case ParserState::FileHost:
       return file_host_state(c);
-    case ParserState::kPathStart:
+    case ParserState::PathStart:
       path_start_state(c);
       break;
-    case ParserState::kPath:
+    case ParserState::Path:
       path_state(c);
       break;
-    case ParserState::kOpaquePath:
+    case ParserState::OpaquePath:
       opaque_path_state(c);
       break;
-    case ParserState::kQuery:
+    case ParserState::Query:
       query_state(c);
       break;
-    case ParserState::kFragment:
+    case ParserState::Fragment:
       fragment_state(c);
       break;
   }
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 // https://url.spec.whatwg.org/#scheme-start-state
@@ -93,12 +93,12 @@ void BasicParser::scheme_start_state(int c) {
   // 1. If c is an ASCII alpha, append c, lowercased, to buffer, and set state to scheme state.
   if (is_alpha(c)) {
     buffer_.push_back(lower(c));
-    state_ = ParserState::kScheme;
+    state_ = ParserState::Scheme;
     return;
   }
   // 2. Otherwise, if state override is not given, set state to no scheme state and decrease
   //    pointer by 1.
-  state_ = ParserState::kNoScheme;
+  state_ = ParserState::NoScheme;
   --pointer_;
 }
 
@@ -118,30 +118,30 @@ void BasicParser::scheme_state(int c) {
     buffer_.clear();
     if (url_.scheme == "file") {
       // 5. If url's scheme is "file", then set state to file state.
-      state_ = ParserState::kFile;
+      state_ = ParserState::File;
     } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
       // 6. Otherwise, if url is special, base is non-null, and base's scheme is url's scheme,
       //    set state to special relative or authority state.
-      state_ = ParserState::kSpecialRelativeOrAuthority;
+      state_ = ParserState::SpecialRelativeOrAuthority;
     } else if (special_) {
       // 7. Otherwise, if url is special, set state to special authority slashes state.
-      state_ = ParserState::kSpecialAuthoritySlashes;
+      state_ = ParserState::SpecialAuthoritySlashes;
     } else if (remaining_starts_with('/')) {
       // 8. Otherwise, if remaining starts with an U+002F (/), set state to path or authority
       //    state and increase pointer by 1.
-      state_ = ParserState::kPathOrAuthority;
+      state_ = ParserState::PathOrAuthority;
       ++pointer_;
     } else {
       // 9. Otherwise, set url's path to the empty string and set state to opaque path state.
       url_.opaque_path = true;
-      state_ = ParserState::kOpaquePath;
+      state_ = ParserState::OpaquePath;
     }
     return;
   }
   // 3. Otherwise, if state override is not given, set buffer to the empty string, state to no
   //    scheme state, and start over (from the first code point in input).
   buffer_.clear();
-  state_ = ParserState::kNoScheme;
+  state_ = ParserState::NoScheme;
   pointer_ = -1;
 }
 
@@ -149,7 +149,7 @@ void BasicParser::scheme_state(int c) {
 StateOutcome BasicParser::no_scheme_state(int c) {
   // 1. If base is null, or base has an opaque path and c is not U+0023 (#), return failure.
   if (base_ == nullptr || (base_->opaque_path && c != '#'))
-    return StateOutcome::kFailure;
+    return StateOutcome::Failure;
   if (base_->opaque_path && c == '#') {
     // 2. Otherwise, if base has an opaque path and c is U+0023 (#), set url's scheme to base's
     //    scheme, url's path to base's path, url's query to base's query, url's fragment to the
@@ -162,14 +162,14 @@ StateOutcome BasicParser::no_scheme_state(int c) {
   } else if (base_->scheme != "file") {
     // 3. Otherwise, if base's scheme is not "file", set state to relative state and decrease
     //    pointer by 1.
-    state_ = ParserState::kRelative;
+    state_ = ParserState::Relative;
     --pointer_;
   } else {
     // 4. Otherwise, set state to file state and decrease pointer by 1.
-    state_ = ParserState::kFile;
+    state_ = ParserState::File;
     --pointer_;
   }
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 // https://url.spec.whatwg.org/#special-relative-or-authority-state
@@ -177,12 +177,12 @@ void BasicParser::special_relative_or_authority_state(int c) {
   // 1. If c is U+002F (/) and remaining starts with U+002F (/), then set state to special
   //    authority ignore slashes state and increase pointer by 1.
   if (c == '/' && remaining_starts_with('/')) {
-    state_ = ParserState::kSpecialAuthorityIgnoreSlashes;
+    state_ = ParserState::SpecialAuthorityIgnoreSlashes;
     ++pointer_;
     return;
   }
   // 2. Otherwise, set state to relative state and decrease pointer by 1.
-  state_ = ParserState::kRelative;
+  state_ = ParserState::Relative;
   --pointer_;
 }
 
@@ -190,11 +190,11 @@ void BasicParser::special_relative_or_authority_state(int c) {
 void BasicParser::path_or_authority_state(int c) {
   // 1. If c is U+002F (/), then set state to authority state.
   if (c == '/') {
-    state_ = ParserState::kAuthority;
+    state_ = ParserState::Authority;
     return;
   }
   // 2. Otherwise, set state to path state, and decrease pointer by 1.
-  state_ = ParserState::kPath;
+  state_ = ParserState::Path;
   --pointer_;
 }
 
@@ -205,7 +205,7 @@ void BasicParser::relative_state(int c) {
   // 3. If c is U+002F (/), then set state to relative slash state.
   // 4. Otherwise, if url is special and c is U+005C (\), set state to relative slash state.
   if (is_path_delimiter(c)) {
-    state_ = ParserState::kRelativeSlash;
+    state_ = ParserState::RelativeSlash;
     return;
   }
   // 5. Otherwise:
@@ -227,7 +227,7 @@ void BasicParser::relative_state(int c) {
     //    set state to path state and decrease pointer by 1.
     url_.query.reset();
     shorten_path(url_);
-    state_ = ParserState::kPath;
+    state_ = ParserState::Path;
     --pointer_;
   }
 }
@@ -237,16 +237,16 @@ void BasicParser::relative_slash_state(int c) {
   if (special_ && (c == '/' || c == '\\')) {
     // 1. If url is special and c is U+002F (/) or U+005C (\), then set state to special
     //    authority ignore slashes state.
-    state_ = ParserState::kSpecialAuthorityIgnoreSlashes;
+    state_ = ParserState::SpecialAuthorityIgnoreSlashes;
   } else if (c == '/') {
     // 2. Otherwise, if c is U+002F (/), then set state to authority state.
-    state_ = ParserState::kAuthority;
+    state_ = ParserState::Authority;
   } else {
     // 3. Otherwise, set url's username to base's username, url's password to base's password,
     //    url's host to base's host, url's port to base's port, state to path state, and then,
     //    decrease pointer by 1.
     copy_base_authority();
-    state_ = ParserState::kPath;
+    state_ = ParserState::Path;
     --pointer_;
   }
 }
@@ -262,7 +262,7 @@ void BasicParser::special_authority_slashes_state(int c) {
     //    by 1.
     --pointer_;
   }
-  state_ = ParserState::kSpecialAuthorityIgnoreSlashes;
+  state_ = ParserState::SpecialAuthorityIgnoreSlashes;
 }
 
 // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
@@ -271,7 +271,7 @@ void BasicParser::special_authority_ignore_slashes_state(int c) {
   //    decrease pointer by 1.
   // 2. Otherwise, (a validation error, and the code point is skipped).
   if (c != '/' && c != '\\') {
-    state_ = ParserState::kAuthority;
+    state_ = ParserState::Authority;
     --pointer_;
   }
 }

@@ -15,32 +15,32 @@
 namespace vornik::url::detail {
 
 enum class ParserState {
-  kSchemeStart,
-  kScheme,
-  kNoScheme,
-  kSpecialRelativeOrAuthority,
-  kPathOrAuthority,
-  kRelative,
-  kRelativeSlash,
-  kSpecialAuthoritySlashes,
-  kSpecialAuthorityIgnoreSlashes,
-  kAuthority,
-  kHost,
-  kPort,
-  kFile,
-  kFileSlash,
-  kFileHost,
-  kPathStart,
-  kPath,
-  kOpaquePath,
-  kQuery,
-  kFragment,
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
 };
 
 inline constexpr int kEof = -1;
 
 // A state that fails ends the parse with failure.
-enum class StateOutcome { kGoOn, kFailure };
+enum class StateOutcome { GoOn, Failure };
 
 class BasicParser {
  public:
@@ -113,12 +113,12 @@ class BasicParser {
   // Set url's query to the empty string and state to query state.
   void start_query() {
     url_.query.emplace();
-    state_ = ParserState::kQuery;
+    state_ = ParserState::Query;
   }
   // Set url's fragment to the empty string and state to fragment state.
   void start_fragment() {
     url_.fragment.emplace();
-    state_ = ParserState::kFragment;
+    state_ = ParserState::Fragment;
   }
   void append_segment(std::string_view segment) {
     url_.path.push_back('/');
@@ -148,7 +148,7 @@ class BasicParser {
   bool special_ = false;
   std::optional<std::uint16_t> default_port_;
   // 4. Let state be scheme start state.
-  ParserState state_ = ParserState::kSchemeStart;
+  ParserState state_ = ParserState::SchemeStart;
   // 6. Let buffer be the empty string.
   std::string buffer_;
   // 7. Let atSignSeen, insideBrackets, and passwordTokenSeen be false.

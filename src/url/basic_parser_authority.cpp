@@ -30,32 +30,32 @@ StateOutcome BasicParser::authority_state(int c) {
       // 2-4. UTF-8 percent-encode codePoint using the userinfo percent-encode set, and append
       //      it to url's password if passwordTokenSeen is true, to url's username otherwise.
       append_percent_encoded(password_token_seen_ ? url_.password : url_.username,
-                             static_cast<unsigned char>(b), EncodeSet::kUserinfo);
+                             static_cast<unsigned char>(b), EncodeSet::Userinfo);
     }
     // 5. Set buffer to the empty string.
     buffer_.clear();
-    return StateOutcome::kGoOn;
+    return StateOutcome::GoOn;
   }
   // 2. Otherwise, if c is the EOF code point, U+002F (/), U+003F (?), or U+0023 (#), or url is
   //    special and c is U+005C (\), then:
   if (is_end_of_authority(c)) {
     // 1. If atSignSeen is true and buffer is the empty string, return failure.
     if (at_sign_seen_ && buffer_.empty())
-      return StateOutcome::kFailure;
+      return StateOutcome::Failure;
     // 2. Decrease pointer by buffer's code point length + 1, set buffer to the empty string, and
     //    set state to host state.
     // NOTE: The pointer counts bytes, so buffer's length in bytes is the distance back.
     pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
     buffer_.clear();
-    state_ = ParserState::kHost;
-    return StateOutcome::kGoOn;
+    state_ = ParserState::Host;
+    return StateOutcome::GoOn;
   }
   // 3. Otherwise, append c to buffer.
   // Fast path: the whole run up to the next code point that ends it, at once.
   const std::size_t end = run_end(here(), "@/?#");
   buffer_.append(in_.substr(here(), end - here()));
   continue_at(end);
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 // https://url.spec.whatwg.org/#host-state, steps 2.3-2.5 and 3.3-3.5:
@@ -63,13 +63,13 @@ StateOutcome BasicParser::authority_state(int c) {
 // 2. If host is failure, then return failure.
 // 3. Set url's host to host, buffer to the empty string, and state to `next`.
 StateOutcome BasicParser::take_host_from_buffer(ParserState next) {
-  auto host = parse_host(buffer_, special_ ? HostKind::kSpecial : HostKind::kOpaque);
+  auto host = parse_host(buffer_, special_ ? HostKind::Special : HostKind::Opaque);
   if (!host)
-    return StateOutcome::kFailure;
+    return StateOutcome::Failure;
   url_.host = std::move(host);
   buffer_.clear();
   state_ = next;
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 // https://url.spec.whatwg.org/#host-state
@@ -78,10 +78,10 @@ StateOutcome BasicParser::host_state(int c) {
   if (c == ':' && !inside_brackets_) {
     // 1. If buffer is the empty string, return failure.
     if (buffer_.empty())
-      return StateOutcome::kFailure;
+      return StateOutcome::Failure;
     // 3-5. Host parse buffer; set url's host to host, buffer to the empty string, and state to
     //      port state.
-    return take_host_from_buffer(ParserState::kPort);
+    return take_host_from_buffer(ParserState::Port);
   }
   // 3. Otherwise, if c is the EOF code point, U+002F (/), U+003F (?), or U+0023 (#), or url is
   //    special and c is U+005C (\), then decrease pointer by 1, and then:
@@ -89,10 +89,10 @@ StateOutcome BasicParser::host_state(int c) {
     --pointer_;
     // 1. If url is special and buffer is the empty string, return failure.
     if (special_ && buffer_.empty())
-      return StateOutcome::kFailure;
+      return StateOutcome::Failure;
     // 3-5. Host parse buffer; set url's host to host, buffer to the empty string, and state to
     //      path start state.
-    return take_host_from_buffer(ParserState::kPathStart);
+    return take_host_from_buffer(ParserState::PathStart);
   }
   // 4. Otherwise:
   //    1. If c is U+005B ([), then set insideBrackets to true.
@@ -106,7 +106,7 @@ StateOutcome BasicParser::host_state(int c) {
   const std::size_t end = run_end(here() + 1, ":[]/?#");
   buffer_.append(in_.substr(here(), end - here()));
   continue_at(end);
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 // https://url.spec.whatwg.org/#port-state
@@ -114,7 +114,7 @@ StateOutcome BasicParser::port_state(int c) {
   // 1. If c is an ASCII digit, append c to buffer.
   if (is_digit(c)) {
     buffer_.push_back(static_cast<char>(c));
-    return StateOutcome::kGoOn;
+    return StateOutcome::GoOn;
   }
   // 2. Otherwise, if c is the EOF code point, U+002F (/), U+003F (?), or U+0023 (#), or url is
   //    special and c is U+005C (\), then:
@@ -128,7 +128,7 @@ StateOutcome BasicParser::port_state(int c) {
       for (char d : buffer_) {
         port = port * 10 + static_cast<std::uint32_t>(d - '0');
         if (port > 65535)
-          return StateOutcome::kFailure;
+          return StateOutcome::Failure;
       }
       // 3. Set url's port to null, if port is url's scheme's default port; otherwise to port.
       const auto value = static_cast<std::uint16_t>(port);
@@ -141,12 +141,12 @@ StateOutcome BasicParser::port_state(int c) {
       buffer_.clear();
     }
     // 3. Set state to path start state and decrease pointer by 1.
-    state_ = ParserState::kPathStart;
+    state_ = ParserState::PathStart;
     --pointer_;
-    return StateOutcome::kGoOn;
+    return StateOutcome::GoOn;
   }
   // 3. Otherwise, return failure.
-  return StateOutcome::kFailure;
+  return StateOutcome::Failure;
 }
 
 // https://url.spec.whatwg.org/#file-state
@@ -157,7 +157,7 @@ void BasicParser::file_state(int c) {
   url_.host.emplace();
   // 3. If c is U+002F (/) or U+005C (\), then set state to file slash state.
   if (c == '/' || c == '\\') {
-    state_ = ParserState::kFileSlash;
+    state_ = ParserState::FileSlash;
     return;
   }
   // 4. Otherwise, if base is non-null and base's scheme is "file":
@@ -188,13 +188,13 @@ void BasicParser::file_state(int c) {
         url_.path.clear();
       }
       // 4. Set state to path state and decrease pointer by 1.
-      state_ = ParserState::kPath;
+      state_ = ParserState::Path;
       --pointer_;
     }
     return;
   }
   // 5. Otherwise, set state to path state, and decrease pointer by 1.
-  state_ = ParserState::kPath;
+  state_ = ParserState::Path;
   --pointer_;
 }
 
@@ -202,7 +202,7 @@ void BasicParser::file_state(int c) {
 void BasicParser::file_slash_state(int c) {
   // 1. If c is U+002F (/) or U+005C (\), then set state to file host state.
   if (c == '/' || c == '\\') {
-    state_ = ParserState::kFileHost;
+    state_ = ParserState::FileHost;
     return;
   }
   // 2. Otherwise:
@@ -220,7 +220,7 @@ void BasicParser::file_slash_state(int c) {
     }
   }
   //    2. Set state to path state, and decrease pointer by 1.
-  state_ = ParserState::kPath;
+  state_ = ParserState::Path;
   --pointer_;
 }
 
@@ -229,7 +229,7 @@ StateOutcome BasicParser::file_host_state(int c) {
   // 2. Otherwise, append c to buffer.
   if (!(c == kEof || c == '/' || c == '\\' || c == '?' || c == '#')) {
     buffer_.push_back(static_cast<char>(c));
-    return StateOutcome::kGoOn;
+    return StateOutcome::GoOn;
   }
   // 1. If c is the EOF code point, U+002F (/), U+005C (\), U+003F (?), or U+0023 (#), then
   //    decrease pointer by 1 and then:
@@ -237,19 +237,19 @@ StateOutcome BasicParser::file_host_state(int c) {
   if (is_windows_drive_letter(buffer_)) {
     // 1. If state override is not given and buffer is a Windows drive letter, set state to path
     //    state. (The buffer is not reset: the path state takes it as the first segment.)
-    state_ = ParserState::kPath;
+    state_ = ParserState::Path;
   } else if (buffer_.empty()) {
     // 2. Otherwise, if buffer is the empty string, then set url's host to the empty string and
     //    state to path start state.
     url_.host.emplace();
-    state_ = ParserState::kPathStart;
+    state_ = ParserState::PathStart;
   } else {
     // 3. Otherwise:
     //    1. Let host be the result of host parsing buffer with url is not special.
-    auto host = parse_host(buffer_, HostKind::kSpecial);
+    auto host = parse_host(buffer_, HostKind::Special);
     //    2. If host is failure, then return failure.
     if (!host)
-      return StateOutcome::kFailure;
+      return StateOutcome::Failure;
     //    3. If host is "localhost", then set host to the empty string.
     if (*host == "localhost")
       host->clear();
@@ -257,9 +257,9 @@ StateOutcome BasicParser::file_host_state(int c) {
     url_.host = std::move(host);
     //    6. Set buffer to the empty string and state to path start state.
     buffer_.clear();
-    state_ = ParserState::kPathStart;
+    state_ = ParserState::PathStart;
   }
-  return StateOutcome::kGoOn;
+  return StateOutcome::GoOn;
 }
 
 }  // namespace vornik::url::detail

@@ -13,7 +13,7 @@ void BasicParser::path_start_state(int c) {
   if (special_) {
     // 1. If url is special, then set state to path state, and if c is neither U+002F (/) nor
     //    U+005C (\), decrease pointer by 1.
-    state_ = ParserState::kPath;
+    state_ = ParserState::Path;
     if (c != '/' && c != '\\')
       --pointer_;
   } else if (c == '?') {
@@ -27,7 +27,7 @@ void BasicParser::path_start_state(int c) {
   } else if (c != kEof) {
     // 4. Otherwise, if c is not the EOF code point, set state to path state, and if c is not
     //    U+002F (/), decrease pointer by 1.
-    state_ = ParserState::kPath;
+    state_ = ParserState::Path;
     if (c != '/')
       --pointer_;
   }
@@ -79,7 +79,7 @@ void BasicParser::path_state(int c) {
   std::size_t end = here();
   while (end < in_.size() && !is_path_delimiter(in_[end]) && in_[end] != '?' && in_[end] != '#')
     ++end;
-  append_percent_encoded(buffer_, in_.substr(here(), end - here()), EncodeSet::kPath);
+  append_percent_encoded(buffer_, in_.substr(here(), end - here()), EncodeSet::Path);
   continue_at(end);
 }
 
@@ -100,7 +100,7 @@ void BasicParser::opaque_path_state(int c) {
   } else if (c != kEof) {
     // 4. Otherwise, if c is not the EOF code point, UTF-8 percent-encode c using the C0 control
     //    percent-encode set and append the result to url's path.
-    append_percent_encoded(url_.path, static_cast<unsigned char>(c), EncodeSet::kC0Control);
+    append_percent_encoded(url_.path, static_cast<unsigned char>(c), EncodeSet::C0Control);
   }
 }
 
@@ -112,7 +112,7 @@ void BasicParser::query_state(int c) {
     //      special-query percent-encode set if url is special, the query percent-encode set
     //      otherwise), and append the result to url's query.
     append_percent_encoded(*url_.query, buffer_,
-                           special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
+                           special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
     // 3. Set buffer to the empty string.
     buffer_.clear();
     // 4. If c is U+0023 (#), then set url's fragment to the empty string and state to fragment
@@ -129,7 +129,7 @@ void BasicParser::query_state(int c) {
   if (end == std::string_view::npos)
     end = in_.size();
   append_percent_encoded(*url_.query, in_.substr(here(), end - here()),
-                         special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
+                         special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
   continue_at(end);
 }
 
@@ -139,7 +139,7 @@ void BasicParser::fragment_state(int c) {
   //    percent-encode set and append the result to url's fragment.
   // Fast path: the rest of the input, at once.
   if (c != kEof) {
-    append_percent_encoded(*url_.fragment, in_.substr(here()), EncodeSet::kFragment);
+    append_percent_encoded(*url_.fragment, in_.substr(here()), EncodeSet::Fragment);
     continue_at(in_.size());
   }
 }

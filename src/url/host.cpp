@@ -126,7 +126,7 @@ std::optional<std::string> parse_opaque_host(std::string_view input) {
   //    percent-encode set.
   std::string out;
   out.reserve(input.size());
-  append_percent_encoded(out, input, EncodeSet::kC0Control);
+  append_percent_encoded(out, input, EncodeSet::C0Control);
   return out;
 }
 
@@ -171,7 +171,7 @@ std::optional<std::string> parse_host(std::string_view input, HostKind kind) {
     return out;
   }
   // 2. If isOpaque is true, then return the result of opaque-host parsing input.
-  if (kind == HostKind::kOpaque)
+  if (kind == HostKind::Opaque)
     return parse_opaque_host(input);
   // 4. Let domain be the result of running UTF-8 decode without BOM on the percent-decoding of
   //    input.

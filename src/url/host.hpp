@@ -8,7 +8,7 @@
 
 namespace vornik::url::detail {
 
-enum class HostKind { kSpecial, kOpaque };
+enum class HostKind { Special, Opaque };
 
 // The serialized host for `input` (a domain, "1.2.3.4", "[v6]" or an opaque host), or nullopt
 // for failure. `input` is never empty for a special host.

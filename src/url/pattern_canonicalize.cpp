@@ -42,7 +42,7 @@ std::string parse_path(std::string_view value) {
       }
       buffer.clear();
     } else {
-      append_percent_encoded(buffer, static_cast<unsigned char>(value[i]), EncodeSet::kPath);
+      append_percent_encoded(buffer, static_cast<unsigned char>(value[i]), EncodeSet::Path);
     }
   }
   return path;
@@ -72,19 +72,19 @@ std::optional<std::string> canonicalize_protocol(std::string_view value) {
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-username
 std::optional<std::string> canonicalize_username(std::string_view value) {
-  return encode(value, EncodeSet::kUserinfo);
+  return encode(value, EncodeSet::Userinfo);
 }
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-password
 std::optional<std::string> canonicalize_password(std::string_view value) {
-  return encode(value, EncodeSet::kUserinfo);
+  return encode(value, EncodeSet::Userinfo);
 }
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-hostname
 std::optional<std::string> canonicalize_hostname(std::string_view value) {
   if (value.empty())
     return std::string();
-  return parse_host(value, HostKind::kSpecial);
+  return parse_host(value, HostKind::Special);
 }
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-an-ipv6-hostname
@@ -142,17 +142,17 @@ std::optional<std::string> canonicalize_pathname(std::string_view value) {
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-an-opaque-pathname
 std::optional<std::string> canonicalize_opaque_pathname(std::string_view value) {
-  return encode(value, EncodeSet::kC0Control);
+  return encode(value, EncodeSet::C0Control);
 }
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-search
 std::optional<std::string> canonicalize_search(std::string_view value) {
-  return encode(value, EncodeSet::kQuery);
+  return encode(value, EncodeSet::Query);
 }
 
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-hash
 std::optional<std::string> canonicalize_hash(std::string_view value) {
-  return encode(value, EncodeSet::kFragment);
+  return encode(value, EncodeSet::Fragment);
 }
 
 }  // namespace vornik::url::detail

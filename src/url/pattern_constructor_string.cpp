@@ -7,17 +7,17 @@ namespace vornik::url::detail {
 namespace {
 
 enum class State {
-  kInit,
-  kProtocol,
-  kAuthority,
-  kUsername,
-  kPassword,
-  kHostname,
-  kPort,
-  kPathname,
-  kSearch,
-  kHash,
-  kDone,
+  Init,
+  Protocol,
+  Authority,
+  Username,
+  Password,
+  Hostname,
+  Port,
+  Pathname,
+  Search,
+  Hash,
+  Done,
 };
 
 class ConstructorStringParser {
@@ -30,21 +30,21 @@ class ConstructorStringParser {
  private:
   std::optional<std::string>* field(State state) {
     switch (state) {
-      case State::kProtocol:
+      case State::Protocol:
         return &result_.protocol;
-      case State::kUsername:
+      case State::Username:
         return &result_.username;
-      case State::kPassword:
+      case State::Password:
         return &result_.password;
-      case State::kHostname:
+      case State::Hostname:
         return &result_.hostname;
-      case State::kPort:
+      case State::Port:
         return &result_.port;
-      case State::kPathname:
+      case State::Pathname:
         return &result_.pathname;
-      case State::kSearch:
+      case State::Search:
         return &result_.search;
-      case State::kHash:
+      case State::Hash:
         return &result_.hash;
       default:
         return nullptr;
@@ -59,8 +59,8 @@ class ConstructorStringParser {
     const Token& token = token_at(index);
     if (token.value.size() != 1 || token.value[0] != value)
       return false;
-    return token.type == TokenType::kChar || token.type == TokenType::kEscapedChar ||
-           token.type == TokenType::kInvalidChar;
+    return token.type == TokenType::Char || token.type == TokenType::EscapedChar ||
+           token.type == TokenType::InvalidChar;
   }
   // https://urlpattern.spec.whatwg.org/#is-a-search-prefix
   bool is_search_prefix() const {
@@ -71,8 +71,8 @@ class ConstructorStringParser {
     if (token_index_ == 0)
       return true;
     const TokenType previous = tokens_[token_index_ - 1].type;
-    return !(previous == TokenType::kName || previous == TokenType::kRegexp ||
-             previous == TokenType::kClose || previous == TokenType::kAsterisk);
+    return !(previous == TokenType::Name || previous == TokenType::Regexp ||
+             previous == TokenType::Close || previous == TokenType::Asterisk);
   }
   // The "is a ... prefix / separator / ..." tests of the standard that name one code point.
   bool is_char(char32_t c) const { return is_non_special_pattern_char(token_index_, c); }
@@ -104,26 +104,26 @@ class ConstructorStringParser {
   std::size_t group_depth_ = 0;
   std::size_t ipv6_bracket_depth_ = 0;
   bool protocol_matches_special_scheme_ = false;
-  State state_ = State::kInit;
+  State state_ = State::Init;
 };
 
 // https://urlpattern.spec.whatwg.org/#change-state
 void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
   if (std::optional<std::string>* component = field(state_))
     *component = make_component_string();
-  if (state_ != State::kInit && new_state != State::kDone) {
-    const bool before_hostname = state_ == State::kProtocol || state_ == State::kAuthority ||
-                                 state_ == State::kUsername || state_ == State::kPassword;
-    const bool after_hostname = new_state == State::kPort || new_state == State::kPathname ||
-                                new_state == State::kSearch || new_state == State::kHash;
+  if (state_ != State::Init && new_state != State::Done) {
+    const bool before_hostname = state_ == State::Protocol || state_ == State::Authority ||
+                                 state_ == State::Username || state_ == State::Password;
+    const bool after_hostname = new_state == State::Port || new_state == State::Pathname ||
+                                new_state == State::Search || new_state == State::Hash;
     if (before_hostname && after_hostname && !result_.hostname)
       result_.hostname = "";
-    const bool up_to_port = before_hostname || state_ == State::kHostname || state_ == State::kPort;
-    if (up_to_port && (new_state == State::kSearch || new_state == State::kHash) &&
+    const bool up_to_port = before_hostname || state_ == State::Hostname || state_ == State::Port;
+    if (up_to_port && (new_state == State::Search || new_state == State::Hash) &&
         !result_.pathname) {
       result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
     }
-    if ((up_to_port || state_ == State::kPathname) && new_state == State::kHash &&
+    if ((up_to_port || state_ == State::Pathname) && new_state == State::Hash &&
         !result_.search) {
       result_.search = "";
     }
@@ -151,119 +151,119 @@ Result<UrlPatternInit, std::string> ConstructorStringParser::run() {
     token_increment_ = 1;
     // At the end: an input without a protocol is a pathname, a search or a hash; an authority
     // that never reached a "@" is a hostname.
-    if (tokens_[token_index_].type == TokenType::kEnd) {
-      if (state_ == State::kInit) {
+    if (tokens_[token_index_].type == TokenType::End) {
+      if (state_ == State::Init) {
         rewind();
         if (is_char(U'#')) {
-          change_state(State::kHash, 1);
+          change_state(State::Hash, 1);
         } else if (is_search_prefix()) {
-          change_state(State::kSearch, 1);
+          change_state(State::Search, 1);
         } else {
-          change_state(State::kPathname, 0);
+          change_state(State::Pathname, 0);
         }
         token_index_ += token_increment_;
         continue;
       }
-      if (state_ == State::kAuthority) {
-        rewind_and_set_state(State::kHostname);
+      if (state_ == State::Authority) {
+        rewind_and_set_state(State::Hostname);
         token_index_ += token_increment_;
         continue;
       }
-      change_state(State::kDone, 0);
+      change_state(State::Done, 0);
       break;
     }
     // Inside a group ("{" ... "}") nothing changes the state.
     if (group_depth_ > 0) {
-      if (tokens_[token_index_].type == TokenType::kClose) {
+      if (tokens_[token_index_].type == TokenType::Close) {
         --group_depth_;
       } else {
         token_index_ += token_increment_;
         continue;
       }
     }
-    if (tokens_[token_index_].type == TokenType::kOpen) {
+    if (tokens_[token_index_].type == TokenType::Open) {
       ++group_depth_;
       token_index_ += token_increment_;
       continue;
     }
     switch (state_) {
-      case State::kInit:
+      case State::Init:
         if (is_char(U':'))
-          rewind_and_set_state(State::kProtocol);
+          rewind_and_set_state(State::Protocol);
         break;
-      case State::kProtocol:
+      case State::Protocol:
         if (is_char(U':')) {
           auto computed = compute_protocol_matches_special_scheme();
           if (!computed.ok())
             return fail(computed.error());
-          State next = State::kPathname;
+          State next = State::Pathname;
           std::size_t skip = 1;
           if (is_non_special_pattern_char(token_index_ + 1, U'/') &&
               is_non_special_pattern_char(token_index_ + 2, U'/')) {
-            next = State::kAuthority;
+            next = State::Authority;
             skip = 3;
           } else if (protocol_matches_special_scheme_) {
-            next = State::kAuthority;
+            next = State::Authority;
           }
           change_state(next, skip);
         }
         break;
-      case State::kAuthority:
+      case State::Authority:
         if (is_char(U'@')) {
-          rewind_and_set_state(State::kUsername);
+          rewind_and_set_state(State::Username);
         } else if (is_char(U'/') || is_search_prefix() || is_char(U'#')) {
-          rewind_and_set_state(State::kHostname);
+          rewind_and_set_state(State::Hostname);
         }
         break;
-      case State::kUsername:
+      case State::Username:
         if (is_char(U':')) {
-          change_state(State::kPassword, 1);
+          change_state(State::Password, 1);
         } else if (is_char(U'@')) {
-          change_state(State::kHostname, 1);
+          change_state(State::Hostname, 1);
         }
         break;
-      case State::kPassword:
+      case State::Password:
         if (is_char(U'@'))
-          change_state(State::kHostname, 1);
+          change_state(State::Hostname, 1);
         break;
-      case State::kHostname:
+      case State::Hostname:
         if (is_char(U'[')) {
           ++ipv6_bracket_depth_;
         } else if (is_char(U']')) {
           if (ipv6_bracket_depth_ > 0)
             --ipv6_bracket_depth_;
         } else if (is_char(U':') && ipv6_bracket_depth_ == 0) {
-          change_state(State::kPort, 1);
+          change_state(State::Port, 1);
         } else if (is_char(U'/')) {
-          change_state(State::kPathname, 0);
+          change_state(State::Pathname, 0);
         } else if (is_search_prefix()) {
-          change_state(State::kSearch, 1);
+          change_state(State::Search, 1);
         } else if (is_char(U'#')) {
-          change_state(State::kHash, 1);
+          change_state(State::Hash, 1);
         }
         break;
-      case State::kPort:
+      case State::Port:
         if (is_char(U'/')) {
-          change_state(State::kPathname, 0);
+          change_state(State::Pathname, 0);
         } else if (is_search_prefix()) {
-          change_state(State::kSearch, 1);
+          change_state(State::Search, 1);
         } else if (is_char(U'#')) {
-          change_state(State::kHash, 1);
+          change_state(State::Hash, 1);
         }
         break;
-      case State::kPathname:
+      case State::Pathname:
         if (is_search_prefix()) {
-          change_state(State::kSearch, 1);
+          change_state(State::Search, 1);
         } else if (is_char(U'#')) {
-          change_state(State::kHash, 1);
+          change_state(State::Hash, 1);
         }
         break;
-      case State::kSearch:
+      case State::Search:
         if (is_char(U'#'))
-          change_state(State::kHash, 1);
+          change_state(State::Hash, 1);
         break;
-      case State::kHash:
-      case State::kDone:
+      case State::Hash:
+      case State::Done:
         break;
     }
     token_index_ += token_increment_;
@@ -281,7 +281,7 @@ Result<UrlPatternInit, std::string> parse_constructor_string(std::string_view in
   auto code_points = to_code_points(input);
   if (!code_points)
     return fail(std::string("the pattern is not valid UTF-8"));
-  auto tokens = tokenize(*code_points, TokenizePolicy::kLenient);
+  auto tokens = tokenize(*code_points, TokenizePolicy::Lenient);
   if (!tokens)
     return fail(std::string("the pattern cannot be tokenized"));
   return ConstructorStringParser(std::move(*code_points), std::move(*tokens)).run();

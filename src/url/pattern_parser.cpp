@@ -50,24 +50,24 @@ class PatternParser {
   }
   // https://urlpattern.spec.whatwg.org/#try-to-consume-a-modifier-token
   const Token* try_consume_modifier() {
-    if (const Token* token = try_consume(TokenType::kOtherModifier))
+    if (const Token* token = try_consume(TokenType::OtherModifier))
       return token;
-    return try_consume(TokenType::kAsterisk);
+    return try_consume(TokenType::Asterisk);
   }
   // https://urlpattern.spec.whatwg.org/#try-to-consume-a-regexp-or-wildcard-token
   const Token* try_consume_regexp_or_wildcard(const Token* name_token) {
-    const Token* token = try_consume(TokenType::kRegexp);
+    const Token* token = try_consume(TokenType::Regexp);
     if (name_token == nullptr && token == nullptr)
-      token = try_consume(TokenType::kAsterisk);
+      token = try_consume(TokenType::Asterisk);
     return token;
   }
   // https://urlpattern.spec.whatwg.org/#consume-text
   std::u32string consume_text() {
     std::u32string result;
     while (true) {
-      const Token* token = try_consume(TokenType::kChar);
+      const Token* token = try_consume(TokenType::Char);
       if (token == nullptr)
-        token = try_consume(TokenType::kEscapedChar);
+        token = try_consume(TokenType::EscapedChar);
       if (token == nullptr)
         break;
       result += token->value;
@@ -83,7 +83,7 @@ class PatternParser {
     if (!encoded)
       return false;
     pending_fixed_value_.clear();
-    parts_.push_back({PartType::kFixedText, std::move(*encoded), PartModifier::kNone, {}, {}, {}});
+    parts_.push_back({PartType::FixedText, std::move(*encoded), PartModifier::None, {}, {}, {}});
     return true;
   }
   bool add_part(const std::u32string& prefix, const Token* name_token,
@@ -106,21 +106,21 @@ bool PatternParser::add_part(const std::u32string& prefix, const Token* name_tok
                              const Token* regexp_or_wildcard_token, const std::u32string& suffix,
                              const Token* modifier_token) {
   // 1. Let modifier be "none".
-  PartModifier modifier = PartModifier::kNone;
+  PartModifier modifier = PartModifier::None;
   // 2. If modifier token is not null: "?" gives "optional", "*" "zero-or-more", "+"
   //    "one-or-more".
   if (modifier_token != nullptr) {
     if (modifier_token->value == U"?")
-      modifier = PartModifier::kOptional;
+      modifier = PartModifier::Optional;
     if (modifier_token->value == U"*")
-      modifier = PartModifier::kZeroOrMore;
+      modifier = PartModifier::ZeroOrMore;
     if (modifier_token->value == U"+")
-      modifier = PartModifier::kOneOrMore;
+      modifier = PartModifier::OneOrMore;
   }
   // 3. If name token is null and regexp or wildcard token is null and modifier is "none":
   //    append prefix to the end of parser's pending fixed value, and return.
   if (name_token == nullptr && regexp_or_wildcard_token == nullptr &&
-      modifier == PartModifier::kNone) {
+      modifier == PartModifier::None) {
     pending_fixed_value_ += prefix;
     return true;
   }
@@ -136,7 +136,7 @@ bool PatternParser::add_part(const std::u32string& prefix, const Token* name_tok
     auto encoded = encode_(prefix);
     if (!encoded)
       return false;
-    parts_.push_back({PartType::kFixedText, std::move(*encoded), modifier, {}, {}, {}});
+    parts_.push_back({PartType::FixedText, std::move(*encoded), modifier, {}, {}, {}});
     return true;
   }
   // 6. Let regexp value be the empty string.
@@ -148,22 +148,22 @@ bool PatternParser::add_part(const std::u32string& prefix, const Token* name_tok
   // 9. Otherwise set regexp value to regexp or wildcard token's value.
   if (regexp_or_wildcard_token == nullptr) {
     regexp_value = segment_wildcard_regexp_;
-  } else if (regexp_or_wildcard_token->type == TokenType::kAsterisk) {
+  } else if (regexp_or_wildcard_token->type == TokenType::Asterisk) {
     regexp_value = kFullWildcardRegexp;
   } else {
     regexp_value = regexp_or_wildcard_token->value;
   }
   // 10. Let type be "regexp".
-  PartType type = PartType::kRegexp;
+  PartType type = PartType::Regexp;
   // 11. If regexp value is parser's segment wildcard regexp: set type to "segment-wildcard" and
   //     regexp value to the empty string.
   // 12. Otherwise if regexp value is the full wildcard regexp value: set type to "full-wildcard"
   //     and regexp value to the empty string.
   if (regexp_value == segment_wildcard_regexp_) {
-    type = PartType::kSegmentWildcard;
+    type = PartType::SegmentWildcard;
     regexp_value.clear();
   } else if (regexp_value == kFullWildcardRegexp) {
-    type = PartType::kFullWildcard;
+    type = PartType::FullWildcard;
     regexp_value.clear();
   }
   // 13. Let name be the empty string.
@@ -203,10 +203,10 @@ std::optional<std::vector<Part>> PatternParser::run() {
   while (index_ < tokens_.size()) {
     // 1. Let char token be the result of running try to consume a token given parser and
     //    "char".
-    const Token* char_token = try_consume(TokenType::kChar);
+    const Token* char_token = try_consume(TokenType::Char);
     // 2. Let name token be the result of running try to consume a token given parser and
     //    "name".
-    const Token* name_token = try_consume(TokenType::kName);
+    const Token* name_token = try_consume(TokenType::Name);
     // 3. Let regexp or wildcard token be the result of running try to consume a regexp or
     //    wildcard token given parser and name token.
     const Token* regexp_or_wildcard_token = try_consume_regexp_or_wildcard(name_token);
@@ -242,7 +242,7 @@ std::optional<std::vector<Part>> PatternParser::run() {
     //    token given parser and "escaped-char".
     const Token* fixed_token = char_token;
     if (fixed_token == nullptr)
-      fixed_token = try_consume(TokenType::kEscapedChar);
+      fixed_token = try_consume(TokenType::EscapedChar);
     // 7. If fixed token is not null: append fixed token's value to parser's pending fixed value,
     //    and continue.
     if (fixed_token != nullptr) {
@@ -251,19 +251,19 @@ std::optional<std::vector<Part>> PatternParser::run() {
     }
     // 8-9. Let open token be the result of running try to consume a token given parser and
     //      "open". If open token is not null:
-    if (try_consume(TokenType::kOpen) != nullptr) {
+    if (try_consume(TokenType::Open) != nullptr) {
       // 1. Let prefix be the result of running consume text given parser.
       const std::u32string prefix = consume_text();
       // 2. Set name token to the result of running try to consume a token given parser and
       //    "name".
-      const Token* group_name = try_consume(TokenType::kName);
+      const Token* group_name = try_consume(TokenType::Name);
       // 3. Set regexp or wildcard token to the result of running try to consume a regexp or
       //    wildcard token given parser and name token.
       const Token* group_regexp = try_consume_regexp_or_wildcard(group_name);
       // 4. Let suffix be the result of running consume text given parser.
       const std::u32string suffix = consume_text();
       // 5. Run consume a required token given parser and "close".
-      if (try_consume(TokenType::kClose) == nullptr)
+      if (try_consume(TokenType::Close) == nullptr)
         return std::nullopt;
       // 6. Set modifier token to the result of running try to consume a modifier token given
       //    parser.
@@ -280,7 +280,7 @@ std::optional<std::vector<Part>> PatternParser::run() {
     if (!maybe_add_pending_fixed_value())
       return std::nullopt;
     // 11. Run consume a required token given parser and "end".
-    if (try_consume(TokenType::kEnd) == nullptr)
+    if (try_consume(TokenType::End) == nullptr)
       return std::nullopt;
   }
   // 4. Return parser's part list.
@@ -290,13 +290,13 @@ std::optional<std::vector<Part>> PatternParser::run() {
 // https://urlpattern.spec.whatwg.org/#convert-a-modifier-to-a-string
 std::u32string modifier_string(PartModifier modifier) {
   switch (modifier) {
-    case PartModifier::kOptional:
+    case PartModifier::Optional:
       return U"?";
-    case PartModifier::kZeroOrMore:
+    case PartModifier::ZeroOrMore:
       return U"*";
-    case PartModifier::kOneOrMore:
+    case PartModifier::OneOrMore:
       return U"+";
-    case PartModifier::kNone:
+    case PartModifier::None:
       break;
   }
   return U"";
@@ -307,7 +307,7 @@ std::u32string modifier_string(PartModifier modifier) {
 std::optional<std::vector<Part>> parse_pattern_string(const std::u32string& input,
                                                       const PatternOptions& options,
                                                       const EncodingCallback& encode) {
-  auto tokens = tokenize(input, TokenizePolicy::kStrict);
+  auto tokens = tokenize(input, TokenizePolicy::Strict);
   if (!tokens)
     return std::nullopt;
   return PatternParser(std::move(*tokens), options, encode).run();
@@ -336,8 +336,8 @@ std::u32string generate_pattern_string(const std::vector<Part>& parts,
     const Part* next = index + 1 < parts.size() ? &parts[index + 1] : nullptr;
     // 4. If part's type is "fixed-text": the escaped value, in "{" "}" with the modifier when
     //    there is one; continue.
-    if (part.type == PartType::kFixedText) {
-      if (part.modifier == PartModifier::kNone) {
+    if (part.type == PartType::FixedText) {
+      if (part.modifier == PartModifier::None) {
         result += escape_pattern_string(part.value);
       } else {
         result += U"{" + escape_pattern_string(part.value) + U"}" + modifier_string(part.modifier);
@@ -352,10 +352,10 @@ std::u32string generate_pattern_string(const std::vector<Part>& parts,
         !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
     // 7. If needs grouping is false, custom name is true, part's type is "segment-wildcard",
     //    part's modifier is "none", and next part is not null with an empty prefix and suffix:
-    if (!needs_grouping && custom_name && part.type == PartType::kSegmentWildcard &&
-        part.modifier == PartModifier::kNone && next != nullptr && next->prefix.empty() &&
+    if (!needs_grouping && custom_name && part.type == PartType::SegmentWildcard &&
+        part.modifier == PartModifier::None && next != nullptr && next->prefix.empty() &&
         next->suffix.empty()) {
-      if (next->type == PartType::kFixedText) {
+      if (next->type == PartType::FixedText) {
         // 1. If next part's type is "fixed-text": needs grouping when next part's value's first
         //    code point is a valid name code point (not a first one).
         needs_grouping = !next->value.empty() && is_valid_name_code_point(next->value[0], false);
@@ -368,7 +368,7 @@ std::u32string generate_pattern_string(const std::vector<Part>& parts,
     //    null, previous part's type is "fixed-text", and previous part's value's last code point
     //    is options's prefix code point, then set needs grouping to true.
     if (!needs_grouping && part.prefix.empty() && previous != nullptr &&
-        previous->type == PartType::kFixedText && !previous->value.empty() &&
+        previous->type == PartType::FixedText && !previous->value.empty() &&
         options.prefix.size() == 1 && previous->value.back() == options.prefix[0]) {
       needs_grouping = true;
     }
@@ -380,18 +380,18 @@ std::u32string generate_pattern_string(const std::vector<Part>& parts,
     // 11. If custom name is true: append ":" and part's name.
     if (custom_name)
       result += U":" + part.name;
-    if (part.type == PartType::kRegexp) {
+    if (part.type == PartType::Regexp) {
       // 12. If part's type is "regexp": append "(", part's value and ")".
       result += U"(" + part.value + U")";
-    } else if (part.type == PartType::kSegmentWildcard && !custom_name) {
+    } else if (part.type == PartType::SegmentWildcard && !custom_name) {
       // 13. Otherwise if part's type is "segment-wildcard" and custom name is false: append "(",
       //     the segment wildcard regexp of options and ")".
       result += U"(" + segment_wildcard_regexp + U")";
-    } else if (part.type == PartType::kFullWildcard) {
+    } else if (part.type == PartType::FullWildcard) {
       // 14. Otherwise if part's type is "full-wildcard":
       if (!custom_name &&
-          (previous == nullptr || previous->type == PartType::kFixedText ||
-           previous->modifier != PartModifier::kNone || needs_grouping || !part.prefix.empty())) {
+          (previous == nullptr || previous->type == PartType::FixedText ||
+           previous->modifier != PartModifier::None || needs_grouping || !part.prefix.empty())) {
         // 1. If custom name is false and previous part is null, or previous part's type is
         //    "fixed-text", or previous part's modifier is not "none", or needs grouping is true,
         //    or part's prefix is not the empty string, then append "*".
@@ -406,7 +406,7 @@ std::u32string generate_pattern_string(const std::vector<Part>& parts,
     // 15. If part's type is "segment-wildcard", custom name is true, part's suffix is not the
     //     empty string, and its first code point is a valid name code point (not a first one),
     //     then append U+005C (\).
-    if (part.type == PartType::kSegmentWildcard && custom_name && !part.suffix.empty() &&
+    if (part.type == PartType::SegmentWildcard && custom_name && !part.suffix.empty() &&
         is_valid_name_code_point(part.suffix[0], false)) {
       result += U"\\";
     }

@@ -11,36 +11,36 @@
 namespace vornik::url::detail {
 
 enum class TokenType {
-  kOpen,
-  kClose,
-  kRegexp,
-  kName,
-  kChar,
-  kEscapedChar,
-  kOtherModifier,
-  kAsterisk,
-  kEnd,
-  kInvalidChar,
+  Open,
+  Close,
+  Regexp,
+  Name,
+  Char,
+  EscapedChar,
+  OtherModifier,
+  Asterisk,
+  End,
+  InvalidChar,
 };
 
 struct Token {
-  TokenType type = TokenType::kInvalidChar;
+  TokenType type = TokenType::InvalidChar;
   std::size_t index = 0;
   std::u32string value;
 };
 
-enum class TokenizePolicy { kStrict, kLenient };
+enum class TokenizePolicy { Strict, Lenient };
 
 // nullopt when the strict policy meets an error.
 std::optional<std::vector<Token>> tokenize(const std::u32string& input, TokenizePolicy policy);
 
-enum class PartType { kFixedText, kRegexp, kSegmentWildcard, kFullWildcard };
-enum class PartModifier { kNone, kOptional, kZeroOrMore, kOneOrMore };
+enum class PartType { FixedText, Regexp, SegmentWildcard, FullWildcard };
+enum class PartModifier { None, Optional, ZeroOrMore, OneOrMore };
 
 struct Part {
-  PartType type = PartType::kFixedText;
+  PartType type = PartType::FixedText;
   std::u32string value;
-  PartModifier modifier = PartModifier::kNone;
+  PartModifier modifier = PartModifier::None;
   std::u32string name;
   std::u32string prefix;
   std::u32string suffix;

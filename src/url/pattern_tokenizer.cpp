@@ -41,9 +41,9 @@ class Tokenizer {
   // https://urlpattern.spec.whatwg.org/#process-a-tokenizing-error
   // Returns false where the standard throws a TypeError (the policy is strict).
   bool tokenizing_error(std::size_t next_position, std::size_t value_position) {
-    if (policy_ == TokenizePolicy::kStrict)
+    if (policy_ == TokenizePolicy::Strict)
       return false;
-    add_token(TokenType::kInvalidChar, next_position, value_position);
+    add_token(TokenType::InvalidChar, next_position, value_position);
     return true;
   }
 
@@ -65,13 +65,13 @@ std::optional<std::vector<Token>> Tokenizer::run() {
     // 2. If tokenizer's code point is U+002A (*): add a token with default position and length
     //    given tokenizer and "asterisk", and continue.
     if (code_point_ == U'*') {
-      add_token(TokenType::kAsterisk);
+      add_token(TokenType::Asterisk);
       continue;
     }
     // 3. If tokenizer's code point is U+002B (+) or U+003F (?): add a token with default
     //    position and length given tokenizer and "other-modifier", and continue.
     if (code_point_ == U'+' || code_point_ == U'?') {
-      add_token(TokenType::kOtherModifier);
+      add_token(TokenType::OtherModifier);
       continue;
     }
     // 4. If tokenizer's code point is U+005C (\):
@@ -90,17 +90,17 @@ std::optional<std::vector<Token>> Tokenizer::run() {
       get_next_code_point();
       // 4. Run add a token with default length given tokenizer, "escaped-char", tokenizer's
       //    next index, and escaped index.
-      add_token(TokenType::kEscapedChar, next_index_, escaped_index);
+      add_token(TokenType::EscapedChar, next_index_, escaped_index);
       continue;
     }
     // 5. If tokenizer's code point is U+007B ({): add "open", and continue.
     if (code_point_ == U'{') {
-      add_token(TokenType::kOpen);
+      add_token(TokenType::Open);
       continue;
     }
     // 6. If tokenizer's code point is U+007D (}): add "close", and continue.
     if (code_point_ == U'}') {
-      add_token(TokenType::kClose);
+      add_token(TokenType::Close);
       continue;
     }
     // 7. If tokenizer's code point is U+003A (:):
@@ -129,7 +129,7 @@ std::optional<std::vector<Token>> Tokenizer::run() {
       }
       // 5. Run add a token with default length given tokenizer, "name", name position, and
       //    name start.
-      add_token(TokenType::kName, name_position, name_start, name_position - name_start);
+      add_token(TokenType::Name, name_position, name_start, name_position - name_start);
       continue;
     }
     // 8. If tokenizer's code point is U+0028 (():
@@ -241,15 +241,15 @@ std::optional<std::vector<Token>> Tokenizer::run() {
       }
       // 10. Run add a token given tokenizer, "regexp", regexp position, regexp start, and
       //     regexp length.
-      add_token(TokenType::kRegexp, regexp_position, regexp_start, regexp_length);
+      add_token(TokenType::Regexp, regexp_position, regexp_start, regexp_length);
       continue;
     }
     // 9. Run add a token with default position and length given tokenizer and "char".
-    add_token(TokenType::kChar);
+    add_token(TokenType::Char);
   }
   // 5. Run add a token with default length given tokenizer, "end", tokenizer's index, and
   //    tokenizer's index.
-  add_token(TokenType::kEnd, index_, index_);
+  add_token(TokenType::End, index_, index_);
   // 6. Return tokenizer's token list.
   return std::move(tokens_);
 }

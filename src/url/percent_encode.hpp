@@ -12,13 +12,13 @@
 namespace vornik::url::detail {
 
 enum class EncodeSet {
-  kC0Control,
-  kFragment,
-  kQuery,
-  kSpecialQuery,
-  kPath,
-  kUserinfo,
-  kComponent,
+  C0Control,
+  Fragment,
+  Query,
+  SpecialQuery,
+  Path,
+  Userinfo,
+  Component,
 };
 
 namespace encode_table {
@@ -41,14 +41,14 @@ constexpr std::array<std::uint8_t, 256> make() {
       table[b] = 0x7F;  // every set holds the C0 control set
   }
   // https://url.spec.whatwg.org/#fragment-percent-encode-set
-  add(" \"<>`", {EncodeSet::kFragment});
+  add(" \"<>`", {EncodeSet::Fragment});
   // https://url.spec.whatwg.org/#query-percent-encode-set and the sets built on it.
-  add(" \"#<>", {EncodeSet::kQuery, EncodeSet::kSpecialQuery, EncodeSet::kPath,
-                 EncodeSet::kUserinfo, EncodeSet::kComponent});
-  add("'", {EncodeSet::kSpecialQuery});
-  add("?^`{}", {EncodeSet::kPath, EncodeSet::kUserinfo, EncodeSet::kComponent});
-  add("/:;=@[\\]|", {EncodeSet::kUserinfo, EncodeSet::kComponent});
-  add("$%&+,", {EncodeSet::kComponent});
+  add(" \"#<>", {EncodeSet::Query, EncodeSet::SpecialQuery, EncodeSet::Path,
+                 EncodeSet::Userinfo, EncodeSet::Component});
+  add("'", {EncodeSet::SpecialQuery});
+  add("?^`{}", {EncodeSet::Path, EncodeSet::Userinfo, EncodeSet::Component});
+  add("/:;=@[\\]|", {EncodeSet::Userinfo, EncodeSet::Component});
+  add("$%&+,", {EncodeSet::Component});
   return table;
 }
 

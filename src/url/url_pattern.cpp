@@ -53,12 +53,12 @@ Result<CompiledComponent, std::string> compile_component(std::string_view compon
   for (std::size_t i = 0; i < parts->size(); ++i) {
     const Part& part = (*parts)[i];
     const bool last = i + 1 == parts->size();
-    if (part.type == PartType::kFixedText && part.modifier == PartModifier::kNone) {
+    if (part.type == PartType::FixedText && part.modifier == PartModifier::None) {
       literal += part.value;
       continue;
     }
-    const bool plain_wildcard = part.type == PartType::kFullWildcard &&
-                                part.modifier == PartModifier::kNone && part.suffix.empty() &&
+    const bool plain_wildcard = part.type == PartType::FullWildcard &&
+                                part.modifier == PartModifier::None && part.suffix.empty() &&
                                 !part.name.empty() && part.name[0] >= U'0' && part.name[0] <= U'9';
     if (!plain_wildcard || !last) {
       return fail(where +
@@ -87,7 +87,7 @@ namespace {
 
 using detail::CompiledComponent;
 
-enum class InitType { kPattern, kUrl };
+enum class InitType { Pattern, Url };
 
 std::string escape_for_pattern(std::string_view text) {
   auto code_points = detail::to_code_points(text);
@@ -98,7 +98,7 @@ std::string escape_for_pattern(std::string_view text) {
 
 // https://urlpattern.spec.whatwg.org/#process-a-base-url-string
 std::string process_base_url_string(std::string_view input, InitType type) {
-  return type == InitType::kPattern ? escape_for_pattern(input) : std::string(input);
+  return type == InitType::Pattern ? escape_for_pattern(input) : std::string(input);
 }
 
 // https://urlpattern.spec.whatwg.org/#is-an-absolute-pathname
@@ -107,7 +107,7 @@ bool is_absolute_pathname(std::string_view input, InitType type) {
     return false;
   if (input[0] == '/')
     return true;
-  if (type == InitType::kUrl)
+  if (type == InitType::Url)
     return false;
   if (input.size() < 2)
     return false;
@@ -122,7 +122,7 @@ std::string strip_prefix(std::string_view value, char c) {
 
 std::optional<std::string> for_url(InitType type, std::string value,
                                    std::optional<std::string> (*canonicalize)(std::string_view)) {
-  if (type == InitType::kPattern)
+  if (type == InitType::Pattern)
     return value;
   return canonicalize(value);
 }
@@ -131,7 +131,7 @@ std::optional<std::string> for_url(InitType type, std::string value,
 // when `type` is kUrl (the empty text where the input has nothing).
 Result<UrlPatternInit, std::string> process_init(const UrlPatternInit& init, InitType type) {
   UrlPatternInit result;
-  if (type == InitType::kUrl) {
+  if (type == InitType::Url) {
     result.protocol = result.username = result.password = result.hostname = result.port =
         result.pathname = result.search = result.hash = "";
   }
@@ -144,11 +144,11 @@ Result<UrlPatternInit, std::string> process_init(const UrlPatternInit& init, Ini
     const Url& b = *base;
     if (!init.protocol)
       result.protocol = process_base_url_string(b.scheme(), type);
-    if (type != InitType::kPattern && !init.protocol && !init.hostname && !init.port &&
+    if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port &&
         !init.username) {
       result.username = process_base_url_string(b.username(), type);
     }
-    if (type != InitType::kPattern && !init.protocol && !init.hostname && !init.port &&
+    if (type != InitType::Pattern && !init.protocol && !init.hostname && !init.port &&
         !init.username && !init.password) {
       result.password = process_base_url_string(b.password(), type);
     }
@@ -196,7 +196,7 @@ Result<UrlPatternInit, std::string> process_init(const UrlPatternInit& init, Ini
       return refused("hostname", *init.hostname);
   }
   if (init.port) {
-    if (type == InitType::kPattern) {
+    if (type == InitType::Pattern) {
       result.port = *init.port;
     } else {
       result.port = detail::canonicalize_port(*init.port, result.protocol);
@@ -212,7 +212,7 @@ Result<UrlPatternInit, std::string> process_init(const UrlPatternInit& init, Ini
       if (slash != std::string::npos)
         pathname = base_path.substr(0, slash + 1) + pathname;
     }
-    if (type == InitType::kPattern) {
+    if (type == InitType::Pattern) {
       result.pathname = pathname;
     } else if (result.protocol->empty() || detail::is_special_scheme(*result.protocol)) {
       result.pathname = detail::canonicalize_pathname(pathname);
@@ -248,7 +248,7 @@ class UrlPatternBuilder {
  public:
   // https://urlpattern.spec.whatwg.org/#urlpattern-create, from a processed init.
   static Result<UrlPattern, std::string> create(const UrlPatternInit& init) {
-    auto processed_or = process_init(init, InitType::kPattern);
+    auto processed_or = process_init(init, InitType::Pattern);
     if (!processed_or.ok())
       return fail(processed_or.error());
     UrlPatternInit processed = std::move(processed_or).value();
@@ -383,7 +383,7 @@ bool UrlPattern::matches(const Url& url) const {
 }
 
 bool UrlPattern::matches(const UrlPatternInit& input) const {
-  auto processed = process_init(input, InitType::kUrl);
+  auto processed = process_init(input, InitType::Url);
   if (!processed.ok())
     return false;
   const UrlPatternInit& p = processed.value();

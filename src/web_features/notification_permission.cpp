@@ -84,7 +84,7 @@ std::string notification_menu_host(const std::optional<url::Url>& page,
   if (page && is_service_page(*page, config)) {
     return std::string(page->host());
   }
-  return config.primaryServiceHost();
+  return config.primary_service_host();
 }
 
 NotificationAnswers parse_notification_answers(std::string_view text) {

@@ -59,7 +59,7 @@ class FakeUrlSchemeService : public shell::UrlSchemeService {
 class FakeServices : public shell::Services {
  public:
   explicit FakeServices(const AppContext& context)
-      : scheme_service(context.config.deepLinkSchemes()), context_(&context) {}
+      : scheme_service(context.config.deep_link_schemes()), context_(&context) {}
 
   const AppContext& context() const override { return *context_; }
   void open_url(const std::string& url) override { opened.push_back(url); }

@@ -25,7 +25,7 @@ ProgramWindow::ProgramWindow() : home_(test_home()), handler_log_(handed_out_log
   if (!shell) {
     throw std::runtime_error(shell.error());
   }
-  shell_.reset(static_cast<shell::gtk::GtkShell*>(shell.value().release()));
+  shell_.reset(static_cast<platform::gtk::GtkShell*>(shell.value().release()));
   auto started = shell_->start();
   if (!started) {
     throw std::runtime_error(started.error());
@@ -41,7 +41,7 @@ ProgramWindow::ProgramWindow() : home_(test_home()), handler_log_(handed_out_log
 ProgramWindow::~ProgramWindow() = default;
 
 WebKitWebView* ProgramWindow::view() {
-  auto* window = static_cast<shell::gtk::GtkWebWindow*>(shell_->window("main"));
+  auto* window = static_cast<platform::gtk::GtkWebWindow*>(shell_->window("main"));
   return window != nullptr ? window->web_view() : nullptr;
 }
 
@@ -65,11 +65,11 @@ bool ProgramWindow::wait_for_handed_out(std::size_t count) {
 }
 
 std::string ProgramWindow::primary_url(const std::string& path) const {
-  return "https://" + context_->config.primaryServiceHost() + path;
+  return "https://" + context_->config.primary_service_host() + path;
 }
 
 std::string ProgramWindow::alternate_url(const std::string& path) const {
-  return "https://" + context_->config.alternateServiceHost() + path;
+  return "https://" + context_->config.alternate_service_host() + path;
 }
 
 }  // namespace vornik::testing

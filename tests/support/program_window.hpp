@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/app_context.hpp"
-#include "shell/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_shell.hpp"
 
 namespace vornik::testing {
 
@@ -20,7 +20,7 @@ class ProgramWindow {
   ProgramWindow();
   ~ProgramWindow();
 
-  shell::gtk::GtkShell& shell() { return *shell_; }
+  platform::gtk::GtkShell& shell() { return *shell_; }
   const AppContext& context() const { return *context_; }
   WebKitWebView* view();
   const std::string& home() const { return home_; }
@@ -43,7 +43,7 @@ class ProgramWindow {
   std::string handler_log_;
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<shell::Assembly> assembly_;
-  std::unique_ptr<shell::gtk::GtkShell> shell_;
+  std::unique_ptr<platform::gtk::GtkShell> shell_;
 };
 
 }  // namespace vornik::testing

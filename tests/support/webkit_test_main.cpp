@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "shell/gtk/start_environment.hpp"
+#include "platform/gtk/start_environment.hpp"
 #include "support/one_test_per_process.hpp"
 #include "support/private_session.hpp"
 #include "support/test_home.hpp"
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     vornik::testing::start_private_session_bus();
     vornik::testing::make_test_home();
     // As the program does it: settled before GTK starts any thread.
-    vornik::shell::gtk::prepare_start_environment();
+    vornik::platform::gtk::prepare_start_environment();
     gtk_init();
   });
 }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args = wide + "]";
   }
   const auto& context = vornik::testing::test_context();
-  const std::string host = context.config.primaryServiceHost();
+  const std::string host = context.config.primary_service_host();
   const bool service_page = (selector & 1) == 0;
   const std::string href = (service_page ? "https://" : "http://") + host + "/page";
 

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& context = vornik::testing::test_context();
   // A service page, or a plain-HTTP page of the same host, which the access check refuses.
   const std::string origin =
-      ((selector & 1) ? "http://" : "https://") + context.config.primaryServiceHost();
+      ((selector & 1) ? "http://" : "https://") + context.config.primary_service_host();
   vornik::testing::LongCall call;
   call.command = fields[0];
   call.href = origin + "/p";

@@ -220,7 +220,7 @@ TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto found = table().findGrants("open_external", c.window, c.webview, c.origin);
+    auto found = table().find_grants("open_external", c.window, c.webview, c.origin);
     if (c.expected.empty()) {
       EXPECT_FALSE(found.has_value());
     } else {
@@ -229,7 +229,7 @@ TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
     }
   }
   EXPECT_FALSE(
-      table().findGrants("other", "main", "main", {OriginKind::LocalContent, nullptr}).has_value());
+      table().find_grants("other", "main", "main", {OriginKind::LocalContent, nullptr}).has_value());
 }
 
 TEST(AccessTable, LocalContentIsTheLocalOriginAlone) {
@@ -278,7 +278,7 @@ TEST(AccessTable, FollowsTheConfiguredHosts) {
   auto compiled = AccessTable::build(AppConfiguration::compiled_in());
   ASSERT_TRUE(compiled.ok()) << compiled.error();
   const AppConfiguration config = AppConfiguration::compiled_in();
-  EXPECT_TRUE(compiled->checkCall("open_external", "main", "main", config.startUrl()).ok());
+  EXPECT_TRUE(compiled->checkCall("open_external", "main", "main", config.start_url()).ok());
 }
 
 }  // namespace

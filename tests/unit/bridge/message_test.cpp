@@ -35,10 +35,10 @@ Answer refused(const std::string& text) {
 class Messages : public ::testing::Test {
  protected:
   std::string service_page() const {
-    return "https://" + testing::test_context().config.primaryServiceHost() + "/home";
+    return "https://" + testing::test_context().config.primary_service_host() + "/home";
   }
   std::string http_page() const {
-    return "http://" + testing::test_context().config.primaryServiceHost() + "/home";
+    return "http://" + testing::test_context().config.primary_service_host() + "/home";
   }
 
   testing::MapMessage message(const std::string& command, const std::string& href,
@@ -74,7 +74,7 @@ class Messages : public ::testing::Test {
 
 TEST_F(Messages, ARefusedCallIsAnsweredBeforeItsArgumentsAreRead) {
   for (const auto& href :
-       {http_page(), "https://" + testing::test_context().config.primaryServiceHost() + ":8443/"}) {
+       {http_page(), "https://" + testing::test_context().config.primary_service_host() + ":8443/"}) {
     auto m = message("open_external", href, std::string(30000, '['));
     EXPECT_THAT(take(m), ElementsAre(refused("Command open_external not allowed by ACL")));
     EXPECT_THAT(m.read, ElementsAre(kCommandKey, kHrefKey)) << href;

@@ -28,7 +28,7 @@ const Finished kIn = std::string();  // a piece that went in
 const Finished kRefused = std::nullopt;
 
 std::string service_origin() {
-  return "https://" + testing::test_context().config.primaryServiceHost();
+  return "https://" + testing::test_context().config.primary_service_host();
 }
 
 const std::string kUrl = "https://a.test/" + std::string(15, 'u');  // 30 bytes
@@ -125,7 +125,7 @@ testing::LongCall with(testing::LongCall call, std::string command, std::string 
 
 std::vector<Scenario> scenarios() {
   const std::string answer = answer_with(kUrl);
-  const std::string http = "http://" + testing::test_context().config.primaryServiceHost();
+  const std::string http = "http://" + testing::test_context().config.primary_service_host();
   const std::string refusal = encode_answer(false, "Command open_external not allowed by ACL");
   const std::string invalid = encode_answer(false, std::string(kInvalidMessage));
   testing::LongCall bytes_call = url_call();
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Bridge, LongRoad, ::testing::ValuesIn(scenarios()),
 TEST(LongRoadRefusal, TheRestOfARefusedCallIsNotRead) {
   testing::FakeServices services(testing::test_context());
   CallGate gate(services, testing::test_context().access, nullptr);
-  auto call = url_call("http://" + testing::test_context().config.primaryServiceHost());
+  auto call = url_call("http://" + testing::test_context().config.primary_service_host());
   call.parts = {std::string(1 << 20, 'x')};
   auto pieces = testing::cut_into_pieces(call, 1 << 21, std::string(32, 'b'));
   ASSERT_EQ(pieces.size(), 1u);
@@ -221,7 +221,7 @@ TEST(LongRoadRefusal, TheRestOfARefusedCallIsNotRead) {
   testing::Finishes finished;
   Transfers transfers(gate);
   transfers.take(
-      {&transfers, "main", "http://" + testing::test_context().config.primaryServiceHost()}, body,
+      {&transfers, "main", "http://" + testing::test_context().config.primary_service_host()}, body,
       finished.responder(), Transfers::Clock::time_point{});
   ASSERT_EQ(finished.each.size(), 1u);
   EXPECT_EQ(finished.each[0], encode_answer(false, "Command open_external not allowed by ACL"));

@@ -1,4 +1,4 @@
-#include "shell/posix/home_folder.hpp"
+#include "platform/posix/home_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -262,7 +262,7 @@ TEST(NavigationPolicy, EveryAttemptIsHandedOutAgain) {
 
 TEST(NavigationPolicy, StartUrlOfTheBuildIsAllowed) {
   const vornik::AppContext& context = vornik::testing::test_context();
-  auto start = vornik::url::parse(context.config.startUrl());
+  auto start = vornik::url::parse(context.config.start_url());
   ASSERT_TRUE(start.ok());
   FakeServices services(context);
   auto policy = vornik::make_navigation_policy(services.handle());

@@ -13,14 +13,14 @@ TEST(StartPageAndConfiguration, PageForwardsToTheConfiguredStartUrl) {
   const std::optional<std::string> page = embedded_assets().lookup("/index.html");
   ASSERT_TRUE(page.has_value());
   const std::string expected = "<meta http-equiv=\"refresh\" content=\"0; url=" +
-                               AppConfiguration::compiled_in().startUrl() + "\">";
+                               AppConfiguration::compiled_in().start_url() + "\">";
   EXPECT_NE(page->find(expected), std::string::npos) << *page;
 }
 
 TEST(StartPageAndConfiguration, TitleIsTheProductName) {
   const std::optional<std::string> page = embedded_assets().lookup("/index.html");
   ASSERT_TRUE(page.has_value());
-  const std::string title = "<title>" + AppConfiguration::compiled_in().productName() + "</title>";
+  const std::string title = "<title>" + AppConfiguration::compiled_in().product_name() + "</title>";
   EXPECT_NE(page->find(title), std::string::npos) << *page;
 }
 

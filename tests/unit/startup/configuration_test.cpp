@@ -9,7 +9,7 @@ namespace {
 
 TEST(AppConfiguration, IdentityAndShellSettings) {
   const AppConfiguration config = AppConfiguration::compiled_in();
-  EXPECT_EQ(config.productName(), "Vornik");
+  EXPECT_EQ(config.product_name(), "Vornik");
   EXPECT_EQ(config.version(), "1.0.6");
   EXPECT_EQ(config.identifier(), "com.meridane.vornik");
   EXPECT_EQ(config.build().frontendDist, "../dist");
@@ -31,15 +31,15 @@ TEST(AppConfiguration, IdentityAndShellSettings) {
 
 TEST(AppConfiguration, ServiceHostsComeFromTheBuild) {
   const AppConfiguration config = AppConfiguration::compiled_in();
-  EXPECT_EQ(config.primaryServiceHost(), VORNIK_PRIMARY_SERVICE_HOST);
-  EXPECT_EQ(config.alternateServiceHost(), VORNIK_ALTERNATE_SERVICE_HOST);
+  EXPECT_EQ(config.primary_service_host(), VORNIK_PRIMARY_SERVICE_HOST);
+  EXPECT_EQ(config.alternate_service_host(), VORNIK_ALTERNATE_SERVICE_HOST);
 }
 
 TEST(AppConfiguration, DerivedValues) {
   const AppConfiguration config = AppConfiguration::with_hosts("app.example.org", "example.org");
-  EXPECT_EQ(config.startUrl(), "https://app.example.org/");
-  EXPECT_THAT(config.inAppHosts(), ::testing::ElementsAre("app.example.org", "example.org"));
-  EXPECT_THAT(config.remoteAccessPatterns(),
+  EXPECT_EQ(config.start_url(), "https://app.example.org/");
+  EXPECT_THAT(config.in_app_hosts(), ::testing::ElementsAre("app.example.org", "example.org"));
+  EXPECT_THAT(config.remote_access_patterns(),
               ::testing::ElementsAre("https://app.example.org/*", "https://example.org/*"));
 }
 
@@ -47,7 +47,7 @@ TEST(AppConfiguration, PluginsHoldOnlyTheDeepLinkSchemes) {
   const AppConfiguration config = AppConfiguration::compiled_in();
   EXPECT_EQ(config.plugins().size(), 1u);
   EXPECT_EQ(config.plugins().dump(), R"({"deep-link":{"desktop":{"schemes":["vornikapp"]}}})");
-  EXPECT_THAT(config.deepLinkSchemes(), ::testing::ElementsAre("vornikapp"));
+  EXPECT_THAT(config.deep_link_schemes(), ::testing::ElementsAre("vornikapp"));
   EXPECT_EQ(config.plugin("opener"), nullptr);
   EXPECT_EQ(config.plugin("deep-lin"), nullptr);
 }

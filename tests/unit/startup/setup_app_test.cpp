@@ -18,7 +18,7 @@ TEST(SetupApp, MakesTheMainWindowWithItsSettings) {
   const shell::WindowSettings& window = services.created[0];
   const AppConfiguration& config = test_context().config;
   EXPECT_EQ(window.label, "main");
-  EXPECT_EQ(window.url.href(), "https://" + config.primaryServiceHost() + "/");
+  EXPECT_EQ(window.url.href(), "https://" + config.primary_service_host() + "/");
   EXPECT_EQ(window.title, "Vornik");
   EXPECT_EQ(window.inner_size, (shell::Size{1280, 840}));
   EXPECT_EQ(window.min_inner_size, (shell::Size{380, 600}));

@@ -46,11 +46,11 @@ class FakeAssembly : public shell::Assembly {
     Result<int, shell::RunError> run() override {
       assembly_.steps.push_back("run");
       if (assembly_.run_error) {
-        return fail(shell::RunError{shell::RunError::Stage::kShell, *assembly_.run_error});
+        return fail(shell::RunError{shell::RunError::Stage::Shell, *assembly_.run_error});
       }
       auto result = assembly_.setup(services_.handle());
       if (!result) {
-        return fail(shell::RunError{shell::RunError::Stage::kSetup, result.error()});
+        return fail(shell::RunError{shell::RunError::Stage::Setup, result.error()});
       }
       assembly_.windows_made = services_.created.size();
       return 0;

@@ -68,7 +68,7 @@ class RefusedPages : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(RefusedPages, CallsAreRefusedWithTheNameAsSent) {
-  std::string host = program.context().config.primaryServiceHost();
+  std::string host = program.context().config.primary_service_host();
   std::string url = GetParam();
   size_t at = url.find("HOST");
   url.replace(at, 4, host);
@@ -211,7 +211,7 @@ TEST_F(Bridge, CrossOriginFrameCannotReachTheNativeSide) {
 TEST_F(Bridge, CallsAreJudgedByTheDocumentThatMadeThem) {
   // A refused document fires calls and at once navigates to a page that could make them: the
   // calls still belong to the refused document.
-  std::string host = program.context().config.primaryServiceHost();
+  std::string host = program.context().config.primary_service_host();
   ASSERT_TRUE(program.load_html("<p>another port</p>", "https://" + host + ":8443/"));
   evaluate_json(program.view(),
                 "for (let i = 0; i < 50; i++) __SHELL_INTERNALS__.invoke('open_external', "

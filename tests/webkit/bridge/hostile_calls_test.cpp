@@ -77,7 +77,7 @@ class HostileCalls : public ::testing::TestWithParam<Page> {
  protected:
   void SetUp() override {
     std::string url = GetParam().url;
-    url.replace(url.find("HOST"), 4, program.context().config.primaryServiceHost());
+    url.replace(url.find("HOST"), 4, program.context().config.primary_service_host());
     ASSERT_TRUE(program.load_html(std::string("<p>page</p>") + kForgeScript, url));
   }
   json forge(const std::string& cmd_expression, const std::string& args_expression,
@@ -184,7 +184,7 @@ TEST(RefusedPage, ALongCallIsRefusedAtOnce) {
   ProgramWindow program;
   ASSERT_TRUE(
       program.load_html("<p>another port</p>",
-                        "https://" + program.context().config.primaryServiceHost() + ":8443/"));
+                        "https://" + program.context().config.primary_service_host() + ":8443/"));
   auto reply = parsed(evaluate_json(program.view(), R"(
       try { await __SHELL_INTERNALS__.invoke('open_external', {url: 'x'.repeat(64 << 20)});
             return {ok: true}; } catch (error) { return {ok: false, value: error}; })"));

@@ -175,7 +175,7 @@ class DeepLinkInPage : public ::testing::Test {
 using Calls = std::vector<std::pair<bool, std::string>>;
 
 TEST_F(DeepLinkInPage, ServicePageHandlerReceivesFlagAndMessage) {
-  load(Page::WithDevice, config().startUrl());
+  load(Page::WithDevice, config().start_url());
   open({"vornikapp://gcal?ok=1&msg=Calendar+connected"});
   const auto page = state();
   EXPECT_EQ(calls(page), (Calls{{true, "Calendar connected"}}));
@@ -184,7 +184,7 @@ TEST_F(DeepLinkInPage, ServicePageHandlerReceivesFlagAndMessage) {
 }
 
 TEST_F(DeepLinkInPage, ServicePageHandlerReceivesFalseAndEmptyWithoutQuery) {
-  load(Page::WithDevice, config().startUrl());
+  load(Page::WithDevice, config().start_url());
   open({"vornikapp://gcal"});
   EXPECT_EQ(calls(state()), (Calls{{false, ""}}));
 }
@@ -229,7 +229,7 @@ std::vector<TrickyMessage> tricky_messages() {
 }
 
 TEST_F(DeepLinkInPage, TrickyMessagesArriveIntactAsPlainStrings) {
-  load(Page::WithDevice, config().startUrl());
+  load(Page::WithDevice, config().start_url());
   Calls expected;
   std::vector<std::string> request;
   for (const auto& m : tricky_messages()) {
@@ -248,37 +248,37 @@ TEST_F(DeepLinkInPage, TrickyMessagesArriveIntactAsPlainStrings) {
 }
 
 TEST_F(DeepLinkInPage, ServicePageWithoutHandlerGetsTheFragment) {
-  load(Page::WithoutDevice, config().startUrl());
+  load(Page::WithoutDevice, config().start_url());
   open({"vornikapp://gcal?ok=1&msg=Calendar+connected"});
   const auto page = state();
   EXPECT_EQ(page.at("hash"), "#gcal=connected&msg=Calendar%20connected");
-  EXPECT_EQ(page.at("href"), config().startUrl() + "#gcal=connected&msg=Calendar%20connected");
+  EXPECT_EQ(page.at("href"), config().start_url() + "#gcal=connected&msg=Calendar%20connected");
   expect_not_reloaded(page);
 }
 
 TEST_F(DeepLinkInPage, FragmentOfAnErrorWithoutMessage) {
-  load(Page::WithoutDevice, config().startUrl());
+  load(Page::WithoutDevice, config().start_url());
   open({"vornikapp://gcal"});
   EXPECT_EQ(state().at("hash"), "#gcal=error&msg=");
 }
 
 TEST_F(DeepLinkInPage, DeviceWithoutMethodFallsBackToTheFragment) {
-  load(Page::DeviceWithoutMethod, config().startUrl());
+  load(Page::DeviceWithoutMethod, config().start_url());
   open({"vornikapp://gcal?ok=0&msg=x"});
   EXPECT_EQ(state().at("hash"), "#gcal=error&msg=x");
 }
 
 TEST_F(DeepLinkInPage, AlternateHostGetsTheFragmentToo) {
-  load(Page::WithoutDevice, "https://" + config().alternateServiceHost() + "/settings?tab=2");
+  load(Page::WithoutDevice, "https://" + config().alternate_service_host() + "/settings?tab=2");
   open({"vornikapp://gcal?ok=1&msg=Calendar+connected"});
-  EXPECT_EQ(state().at("href"), "https://" + config().alternateServiceHost() +
+  EXPECT_EQ(state().at("href"), "https://" + config().alternate_service_host() +
                                     "/settings?tab=2#gcal=connected&msg=Calendar%20connected");
 }
 
 TEST_F(DeepLinkInPage, TrickyMessagesInTheFragmentDecodeBackExactly) {
   for (const auto& m : tricky_messages()) {
     SCOPED_TRACE(m.name);
-    load(Page::WithoutDevice, config().startUrl());
+    load(Page::WithoutDevice, config().start_url());
     open({"vornikapp://gcal?msg=" + m.encoded});
     auto decoded = vt::evaluate_json(
         view_, "return decodeURIComponent(location.hash.slice('#gcal=error&msg='.length));");
@@ -291,8 +291,8 @@ TEST_F(DeepLinkInPage, TrickyMessagesInTheFragmentDecodeBackExactly) {
 TEST_F(DeepLinkInPage, PageOfAnotherHostGetsNothing) {
   const std::string others[] = {
       "https://other.example/",
-      "https://" + config().primaryServiceHost() + ":8443/",  // location.host has the port
-      "https://sub." + config().primaryServiceHost() + "/",
+      "https://" + config().primary_service_host() + ":8443/",  // location.host has the port
+      "https://sub." + config().primary_service_host() + "/",
   };
   for (const auto& base : others) {
     SCOPED_TRACE(base);
@@ -306,7 +306,7 @@ TEST_F(DeepLinkInPage, PageOfAnotherHostGetsNothing) {
 }
 
 TEST_F(DeepLinkInPage, OnlyReturnLinksReachThePage) {
-  load(Page::WithDevice, config().startUrl());
+  load(Page::WithDevice, config().start_url());
   open({"vornikapp://GCAL?ok=1&msg=upper", "vornikapp:gcal?ok=1&msg=nohost",
         "https://gcal/?ok=1&msg=https", "VORNIKAPP://gcal/any/path?ok=1&msg=handled#x"});
   EXPECT_EQ(calls(state()), (Calls{{true, "handled"}}));
@@ -315,7 +315,7 @@ TEST_F(DeepLinkInPage, OnlyReturnLinksReachThePage) {
 }
 
 TEST_F(DeepLinkInPage, LargeRequestsReachThePageBounded) {
-  load(Page::WithDevice, config().startUrl());
+  load(Page::WithDevice, config().start_url());
   std::vector<std::string> request;
   Calls expected;
   for (int i = 0; i < 2000; ++i) {

@@ -1,7 +1,7 @@
 // Each test runs in a child process with a session bus of its own, so that the process-wide
 // bus connection that the reveal uses is that bus's, and nothing is left behind.
 
-#include "shell/gtk/file_reveal.hpp"
+#include "platform/gtk/file_reveal.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST(FileReveal, SendsTheEscapedFileUriToTheFileManager) {
     if (!spin_until([&] { return stand_in.name_owned; })) {
       return std::string("stand-in did not get its name");
     }
-    vornik::shell::gtk::reveal_in_file_manager(
+    vornik::platform::gtk::reveal_in_file_manager(
         "/tmp/Down loads/\xC3\x9C"
         "bung #1%.pdf");
     const std::size_t calls_on_return = stand_in.calls.size();
@@ -164,8 +164,8 @@ TEST(FileReveal, ReturnsWithoutWaitingForASlowFileManager) {
     if (!spin_until([&] { return stand_in.name_owned; })) {
       return std::string("stand-in did not get its name");
     }
-    vornik::shell::gtk::reveal_in_file_manager("/tmp/one");
-    vornik::shell::gtk::reveal_in_file_manager("/tmp/two");
+    vornik::platform::gtk::reveal_in_file_manager("/tmp/one");
+    vornik::platform::gtk::reveal_in_file_manager("/tmp/two");
     spin_until([&] { return stand_in.calls.size() == 2; });
     for (GDBusMethodInvocation* invocation : stand_in.unanswered) {
       g_dbus_method_invocation_return_dbus_error(invocation, "org.example.Busy", "busy");
@@ -180,7 +180,7 @@ TEST(FileReveal, ReturnsWithoutWaitingForASlowFileManager) {
 
 TEST(FileReveal, NoFileManagerOnTheBusIsIgnored) {
   const std::string out = with_private_bus([] {
-    vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
+    vornik::platform::gtk::reveal_in_file_manager("/tmp/file");
     vornik::testing::run_for(std::chrono::milliseconds(300));
     return std::string("returned");
   });
@@ -190,7 +190,7 @@ TEST(FileReveal, NoFileManagerOnTheBusIsIgnored) {
 TEST(FileReveal, NoBusAtAllIsIgnored) {
   const std::string out = with_private_bus(
       [] {
-        vornik::shell::gtk::reveal_in_file_manager("/tmp/file");
+        vornik::platform::gtk::reveal_in_file_manager("/tmp/file");
         vornik::testing::run_for(std::chrono::milliseconds(300));
         return std::string("returned");
       },
@@ -203,7 +203,7 @@ TEST(FileReveal, RelativePathIsNotRevealed) {
     StandIn stand_in;
     serve(separate_connection(), stand_in);
     spin_until([&] { return stand_in.name_owned; });
-    vornik::shell::gtk::reveal_in_file_manager("relative/file");
+    vornik::platform::gtk::reveal_in_file_manager("relative/file");
     vornik::testing::run_for(std::chrono::milliseconds(300));
     return joined(stand_in.calls);
   });
@@ -223,7 +223,7 @@ TEST(FileReveal, TheBusStartsTheFileManager) {
       << "\n";
   const std::string out = with_private_bus(
       [&] {
-        vornik::shell::gtk::reveal_in_file_manager("/tmp/started.txt");
+        vornik::platform::gtk::reveal_in_file_manager("/tmp/started.txt");
         spin_until([&] { return std::filesystem::exists(record); });
         std::ifstream file(record);
         return std::string(std::istreambuf_iterator<char>(file), {});
@@ -239,7 +239,7 @@ class RevealingServices : public vornik::testing::FakeServices {
   using FakeServices::FakeServices;
   void reveal_file(const std::string& canonical_path) override {
     FakeServices::reveal_file(canonical_path);
-    vornik::shell::gtk::reveal_in_file_manager(canonical_path);
+    vornik::platform::gtk::reveal_in_file_manager(canonical_path);
   }
 };
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/gtk_web_window.hpp"
+#include "platform/gtk/gtk_web_window.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 #include "x11_window.hpp"
@@ -193,8 +193,8 @@ class KeyWindow : public ::testing::Test {
                      &reports);
   }
 
-  shell::gtk::GtkWebWindow* window() {
-    return static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
+  platform::gtk::GtkWebWindow* window() {
+    return static_cast<platform::gtk::GtkWebWindow*>(program.shell().window("main"));
   }
 
   std::string state(Effect effect) {

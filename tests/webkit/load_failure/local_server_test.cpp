@@ -8,8 +8,8 @@
 #include <string>
 
 #include "page/notice_texts.hpp"
-#include "shell/gtk/load_recovery.hpp"
-#include "shell/gtk/notice_scheme.hpp"
+#include "platform/gtk/load_recovery.hpp"
+#include "platform/gtk/notice_scheme.hpp"
 #include "support/test_certificate.hpp"
 #include "support/webkit_helpers.hpp"
 
@@ -111,12 +111,12 @@ class LocalServerFailure : public ::testing::Test {
  protected:
   void SetUp() override {
     WebKitWebContext* context = webkit_web_context_get_default();
-    shell::gtk::register_notice_scheme(context);
+    platform::gtk::register_notice_scheme(context);
     view = WEBKIT_WEB_VIEW(webkit_web_view_new());
     window = gtk_window_new();
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
     gtk_window_present(GTK_WINDOW(window));
-    recovery = std::make_unique<shell::gtk::LoadRecovery>(view);
+    recovery = std::make_unique<platform::gtk::LoadRecovery>(view);
     // As the program's window asks it first about every navigation.
     g_signal_connect(
         view, "decide-policy",
@@ -161,7 +161,7 @@ class LocalServerFailure : public ::testing::Test {
 
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
-  std::unique_ptr<shell::gtk::LoadRecovery> recovery;
+  std::unique_ptr<platform::gtk::LoadRecovery> recovery;
 };
 
 TEST_F(LocalServerFailure, ClosedPortThenTheServiceComesUpAndLoadsByItself) {

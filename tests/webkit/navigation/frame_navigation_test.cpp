@@ -143,7 +143,7 @@ TEST_F(FrameNavigation, ClickInsideASandboxedSrcdocFrameIsHandedOut) {
 class OwnSchemes : public FrameNavigation, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OwnSchemes, NeverStayInTheWindowOrInAFrame) {
-  std::string host = program.context().config.primaryServiceHost();
+  std::string host = program.context().config.primary_service_host();
   std::string target = std::string(GetParam()) + "://" + host + "/page";
   load_and_settle("<iframe src=\"" + target + "\"></iframe>");
   EXPECT_EQ(evaluate_json(program.view(), "return frames[0].location.href;"),

@@ -44,7 +44,7 @@ class StartedLoads {
 
 class PlainHttp : public ::testing::Test {
  protected:
-  std::string host() const { return program.context().config.primaryServiceHost(); }
+  std::string host() const { return program.context().config.primary_service_host(); }
 
   // The page on the primary host, then what it starts by itself.
   void load(const std::string& html) {

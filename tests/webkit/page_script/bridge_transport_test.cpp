@@ -160,7 +160,7 @@ TEST_F(LongCalls, StrayPiecesFromThePageDoNotTakeACallsPlace) {
 
 TEST(LongCallsRefused, AreJudgedByTheCallingDocument) {
   ProgramWindow program;
-  std::string host = program.context().config.primaryServiceHost();
+  std::string host = program.context().config.primary_service_host();
   ASSERT_TRUE(program.load_html("<p>another port</p>", "https://" + host + ":8443/"));
   auto reply = evaluate_json(program.view(),
                              settle("__SHELL_INTERNALS__.invoke('save_download', {name: 'a', "

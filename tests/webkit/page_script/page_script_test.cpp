@@ -13,7 +13,7 @@
 #include "page/page_script.hpp"
 #include "page_fixture.hpp"
 #include "real_click.hpp"
-#include "shell/gtk/gtk_web_window.hpp"
+#include "platform/gtk/gtk_web_window.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 
@@ -43,8 +43,8 @@ std::string page(const std::string& body = "") {
 std::string replace_hosts(std::string text, const ProgramWindow& program) {
   const auto& config = program.context().config;
   for (auto [from, to] :
-       {std::pair<std::string, std::string>{"PRIMARY", config.primaryServiceHost()},
-        {"ALTERNATE", config.alternateServiceHost()}}) {
+       {std::pair<std::string, std::string>{"PRIMARY", config.primary_service_host()},
+        {"ALTERNATE", config.alternate_service_host()}}) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
     }
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PageScriptRefused, OutsideLinkFallsBackToNavigationWhichIsHandedOut) {
   ProgramWindow program;
   // The service host on another port: the window shows it, but its calls are refused.
-  std::string here = "https://" + program.context().config.primaryServiceHost() + ":8443/plain";
+  std::string here = "https://" + program.context().config.primary_service_host() + ":8443/plain";
   ASSERT_TRUE(program.load_html(page(), here));
   ASSERT_EQ(
       evaluate_json(program.view(), make_link("'https://other.test/out'", std::nullopt, true) +
@@ -428,7 +428,7 @@ TEST(PageScriptRefused, OutsideLinkFallsBackToNavigationWhichIsHandedOut) {
 
 TEST(PageScriptRefused, GeneratedFileIsNotSavedAndTheRefusalIsLogged) {
   ProgramWindow program;
-  std::string here = "https://" + program.context().config.primaryServiceHost() + ":8443/plain";
+  std::string here = "https://" + program.context().config.primary_service_host() + ":8443/plain";
   ASSERT_TRUE(program.load_html(page(), here));
   ASSERT_EQ(evaluate_json(program.view(), make_link("URL.createObjectURL(new Blob(['abc']))",
                                                     std::string("x.txt"), true) +

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/gtk/gtk_web_window.hpp"
+#include "platform/gtk/gtk_web_window.hpp"
 #include "x11_window.hpp"
 
 namespace vornik::testing {
 
 bool real_click(ProgramWindow& program) {
-  auto* window = static_cast<shell::gtk::GtkWebWindow*>(program.shell().window("main"));
+  auto* window = static_cast<platform::gtk::GtkWebWindow*>(program.shell().window("main"));
   GtkWidget* view = GTK_WIDGET(window->web_view());
   graphene_point_t inside;
   inside.x = static_cast<float>(gtk_widget_get_width(view)) / 2;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/gtk/start_environment.hpp"
+#include "platform/gtk/start_environment.hpp"
 #include "support/one_test_per_process.hpp"
 #include "support/private_session.hpp"
 #include "support/program_window.hpp"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     setenv("DBUS_SESSION_BUS_ADDRESS", vornik::kNowhere, 1);
     unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     vornik::testing::make_test_home();
-    vornik::shell::gtk::prepare_start_environment();
+    vornik::platform::gtk::prepare_start_environment();
     gtk_init();
   });
 }

@@ -4,7 +4,7 @@
 #include <glob.h>
 #include <gtest/gtest.h>
 
-#include "shell/gtk/start_environment.hpp"
+#include "platform/gtk/start_environment.hpp"
 #include "support/program_window.hpp"
 
 namespace vornik {
@@ -24,7 +24,7 @@ TEST(Rendering, WithoutAGpuNeitherGtkNorTheViewUsesGl) {
     GTEST_SKIP() << "this machine has a GPU render node";
   }
   ProgramWindow program;
-  EXPECT_TRUE(shell::gtk::prepare_start_environment().software_rendering);
+  EXPECT_TRUE(platform::gtk::prepare_start_environment().software_rendering);
 
   GError* error = nullptr;
   EXPECT_FALSE(gdk_display_prepare_gl(gdk_display_get_default(), &error));
@@ -41,7 +41,7 @@ TEST(Rendering, WithAGpuTheDefaultsStay) {
     GTEST_SKIP() << "this machine has no GPU render node";
   }
   ProgramWindow program;
-  EXPECT_FALSE(shell::gtk::prepare_start_environment().software_rendering);
+  EXPECT_FALSE(platform::gtk::prepare_start_environment().software_rendering);
   WebKitSettings* settings = webkit_web_view_get_settings(program.view());
   EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
             WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);

@@ -140,7 +140,7 @@ TEST(MainWindowShell, WebViewSettings) {
   ASSERT_TRUE(shown);
   auto notice = parse_notice_page_url(shown.value());
   EXPECT_EQ(notice ? notice->failed_url : shown.value().href(),
-            std::string("https://") + program.context().config.primaryServiceHost() + "/");
+            std::string("https://") + program.context().config.primary_service_host() + "/");
 }
 
 TEST(MainWindowShell, ReturnLinkReachesTheServicePage) {

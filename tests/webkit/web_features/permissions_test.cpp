@@ -64,7 +64,7 @@ TEST_P(CaptureQuestion, ServicePageIsAskedAndGetsTheAnswer) {
                                              ").then(r => { window.got = r; }); return 0;");
   GtkWindow* dialog = testing::wait_for_toplevel(program, is_question);
   ASSERT_NE(dialog, nullptr);
-  const std::string& host = program.context().config.primaryServiceHost();
+  const std::string& host = program.context().config.primary_service_host();
   EXPECT_EQ(question_text(dialog), host + row.question);
   EXPECT_EQ(gtk_window_get_transient_for(dialog), testing::main_window(program));
   EXPECT_TRUE(gtk_window_get_modal(dialog));
@@ -133,15 +133,15 @@ const char* const kFrameAsks =
 class CaptureFrames : public ::testing::Test {
  protected:
   CaptureFrames()
-      : server({program.context().config.primaryServiceHost(),
-                program.context().config.alternateServiceHost()},
+      : server({program.context().config.primary_service_host(),
+                program.context().config.alternate_service_host()},
                kFrameAsks) {
     use_mock_devices(program);
     server.serve(program.view());
   }
 
-  std::string primary() const { return program.context().config.primaryServiceHost(); }
-  std::string alternate() const { return program.context().config.alternateServiceHost(); }
+  std::string primary() const { return program.context().config.primary_service_host(); }
+  std::string alternate() const { return program.context().config.alternate_service_host(); }
 
   // The service page with this frame in it; what its frame says it got.
   void load_with(const std::string& frame) {

@@ -1,0 +1,265 @@
+#include "platform/gtk/app_menu.hpp"
+
+#include <webkit/webkit.h>
+
+#include "platform/gtk/find_bar.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/load_recovery.hpp"
+#include "platform/gtk/print.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+GtkWindow* active_window(gpointer application) {
+  return gtk_application_get_active_window(GTK_APPLICATION(application));
+}
+
+WebKitWebView* active_view(gpointer application) {
+  return window_web_view(active_window(application));
+}
+
+void editing(gpointer application, const char* command) {
+  if (WebKitWebView* view = active_view(application)) {
+    webkit_web_view_execute_editing_command(view, command);
+  }
+}
+
+struct Item {
+  const char* label;
+  const char* action;
+};
+
+GMenu* section(std::initializer_list<Item> items) {
+  GMenu* menu = g_menu_new();
+  for (const Item& item : items) {
+    g_menu_append(menu, item.label, item.action);
+  }
+  return menu;
+}
+
+void append_section(GMenu* menu, GMenu* part) {
+  g_menu_append_section(menu, nullptr, G_MENU_MODEL(part));
+  g_object_unref(part);
+}
+
+void append_submenu(GMenu* bar, const char* label, GMenu* menu) {
+  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu));
+  g_object_unref(menu);
+}
+
+struct AboutData {
+  AboutInfo info;
+};
+
+}  // namespace
+
+void install_app_menu(GtkApplication* application, const AboutInfo& about) {
+  auto* about_data = new AboutData{about};
+  g_object_set_data_full(
+      G_OBJECT(application), "vornik-about", about_data,
+      +[](gpointer data) { delete static_cast<AboutData*>(data); });
+
+  static const GActionEntry kEntries[] = {
+      {"about",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         auto* data = static_cast<AboutData*>(g_object_get_data(G_OBJECT(app), "vornik-about"));
+         gtk_show_about_dialog(active_window(app), "program-name", data->info.product_name.c_str(),
+                               "version", data->info.version.c_str(), "logo-icon-name",
+                               data->info.icon_name.c_str(), nullptr);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"quit",
+       +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"close-window",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (GtkWindow* window = active_window(app)) {
+           gtk_window_close(window);
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"print",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (WebKitWebView* view = active_view(app)) {
+           print_page(view, active_window(app));
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"undo",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_UNDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"redo",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_REDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"cut",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_CUT); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"copy",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_COPY); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"paste",
+       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_PASTE); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"select-all",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         editing(app, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"reload",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         reload_view(active_view(app), ReloadKind::Normal);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"reload-bypass-cache",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         reload_view(active_view(app), ReloadKind::BypassCache);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"fullscreen",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (GtkWindow* window = active_window(app)) {
+           if (gtk_window_is_fullscreen(window)) {
+             gtk_window_unfullscreen(window);
+           } else {
+             gtk_window_fullscreen(window);
+           }
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"minimize",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (GtkWindow* window = active_window(app)) {
+           gtk_window_minimize(window);
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"zoom",
+       +[](GSimpleAction*, GVariant*, gpointer app) {
+         if (GtkWindow* window = active_window(app)) {
+           if (gtk_window_is_maximized(window)) {
+             gtk_window_unmaximize(window);
+           } else {
+             gtk_window_maximize(window);
+           }
+         }
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(application), kEntries, G_N_ELEMENTS(kEntries),
+                                  application);
+
+  struct Accel {
+    const char* action;
+    const char* keys[4];
+  };
+  static const Accel kAccels[] = {
+      {"app.quit", {"<Control>q", nullptr}},
+      {"app.close-window", {"<Control>w", nullptr}},
+      {"app.print", {"<Control>p", nullptr}},
+      {"app.undo", {"<Control>z", nullptr}},
+      {"app.redo", {"<Control><Shift>z", "<Control>y", nullptr}},
+      {"app.cut", {"<Control>x", nullptr}},
+      {"app.copy", {"<Control>c", nullptr}},
+      {"app.paste", {"<Control>v", nullptr}},
+      {"app.select-all", {"<Control>a", nullptr}},
+      {"app.reload", {"<Control>r", "F5", nullptr}},
+      {"app.reload-bypass-cache", {"<Control><Shift>r", nullptr}},
+      {"app.fullscreen", {"F11", nullptr}},
+      {"app.minimize", {"<Control>m", nullptr}},
+      // The page's own find and zoom, on the window; "app.zoom" is the window's. Alt+Left and
+      // Alt+Right are the window's own keys (history_keys): the engine keeps arrow keys.
+      {"win.find", {"<Control>f", nullptr}},
+      {"win.find-next", {"<Control>g", nullptr}},
+      {"win.find-previous", {"<Control><Shift>g", nullptr}},
+      {"win.page-zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add", nullptr}},
+      {"win.page-zoom-out", {"<Control>minus", "<Control>KP_Subtract", nullptr}},
+      {"win.page-zoom-reset", {"<Control>0", "<Control>KP_0", nullptr}},
+  };
+  for (const Accel& accel : kAccels) {
+    gtk_application_set_accels_for_action(application, accel.action, accel.keys);
+  }
+
+  GMenu* bar = g_menu_new();
+  GMenu* app_menu = g_menu_new();
+  std::string about_label = "About " + about.product_name;
+  append_section(app_menu, section({{about_label.c_str(), "app.about"}}));
+  append_section(app_menu, section({{"Allow Notifications", "app.allow-notifications"}}));
+  append_section(app_menu, section({{"Quit", "app.quit"}}));
+  append_submenu(bar, about.product_name.c_str(), app_menu);
+
+  append_submenu(bar, "File", section({{"Close Window", "app.close-window"}}));
+
+  GMenu* edit = g_menu_new();
+  append_section(edit, section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}));
+  append_section(edit, section({{"Cut", "app.cut"},
+                                {"Copy", "app.copy"},
+                                {"Paste", "app.paste"},
+                                {"Select All", "app.select-all"}}));
+  append_section(edit, section({{"Find\u2026", "win.find"}}));
+  append_submenu(bar, "Edit", edit);
+
+  GMenu* view = g_menu_new();
+  append_section(view, section({{"Reload", "app.reload"}}));
+  append_section(view, section({{"Zoom In", "win.page-zoom-in"},
+                                {"Zoom Out", "win.page-zoom-out"},
+                                {"Actual Size", "win.page-zoom-reset"}}));
+  append_section(view, section({{"Full Screen", "app.fullscreen"}}));
+  append_submenu(bar, "View", view);
+
+  GMenu* window = g_menu_new();
+  append_section(window, section({{"Minimize", "app.minimize"}, {"Zoom", "app.zoom"}}));
+  append_section(window, section({{"Close Window", "app.close-window"}}));
+  append_submenu(bar, "Window", window);
+
+  append_submenu(bar, "Help", g_menu_new());
+
+  gtk_application_set_menubar(application, G_MENU_MODEL(bar));
+  g_object_unref(bar);
+}
+
+}  // namespace vornik::platform::gtk

@@ -1,0 +1,218 @@
+#include "platform/gtk/bridge.hpp"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bridge/answers.hpp"
+#include "bridge/message.hpp"
+#include "config/local_content.hpp"
+#include "platform/gtk/bridge_names.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/notice_scheme.hpp"
+#include "platform/gtk/scheme_response.hpp"
+#include "platform/gtk/scripts.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+// A string with its length: a NUL in it is a byte like any other.
+std::string string_bytes(JSCValue* value) {
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) {
+    return {};
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return data != nullptr ? std::string(data, size) : std::string();
+}
+
+// A message as the relay posts it: a plain object, copied out of the page by the engine.
+class JscMessage final : public bridge::MessageFields {
+ public:
+  explicit JscMessage(JSCValue* object) : object_(object) {}
+
+  std::optional<std::string> text(const char* key) override {
+    ObjectPtr<JSCValue> value(jsc_value_object_get_property(object_, key));
+    if (!value || !jsc_value_is_string(value.get())) {
+      return std::nullopt;
+    }
+    return string_bytes(value.get());
+  }
+
+  // Base64 text for short payloads, the bytes themselves for long ones.
+  std::optional<shell::Bytes> bytes(const char* key) override {
+    ObjectPtr<JSCValue> value(jsc_value_object_get_property(object_, key));
+    if (!value) {
+      return std::nullopt;
+    }
+    if (jsc_value_is_string(value.get())) {
+      std::string text = string_bytes(value.get());
+      if (text.find('\0') != std::string::npos) {
+        return std::nullopt;
+      }
+      gsize length = 0;
+      std::unique_ptr<guchar, GFree> decoded(g_base64_decode(text.c_str(), &length));
+      return shell::Bytes(decoded.get(), decoded.get() + length);
+    }
+    if (jsc_value_is_typed_array(value.get())) {
+      gsize length = 0;
+      auto* data =
+          static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(value.get(), &length));
+      return shell::Bytes(data, data + length);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::vector<std::string>> texts(const char* key) override {
+    ObjectPtr<JSCValue> value(jsc_value_object_get_property(object_, key));
+    if (!value || !jsc_value_is_array(value.get())) {
+      return std::nullopt;
+    }
+    ObjectPtr<JSCValue> length(jsc_value_object_get_property(value.get(), "length"));
+    auto count = static_cast<guint>(jsc_value_to_int32(length.get()));
+    std::vector<std::string> texts;
+    for (guint i = 0; i < count; ++i) {
+      ObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(value.get(), i));
+      if (!item || !jsc_value_is_string(item.get())) {
+        return std::nullopt;
+      }
+      texts.push_back(string_bytes(item.get()));
+    }
+    return texts;
+  }
+
+ private:
+  JSCValue* object_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto* endpoint = static_cast<Bridge::Endpoint*>(data);
+  webkit_script_message_reply_ref(reply);
+  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  shell::Reply::Sink answer = [reply, context](bool resolved, const nlohmann::json& value) {
+    // The answer is JSON, which escapes every NUL: a C string carries it whole.
+    std::string text = bridge::encode_answer(resolved, value);
+    ObjectPtr<JSCValue> result(jsc_value_new_string(context, text.c_str()));
+    webkit_script_message_reply_return_value(reply, result.get());
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  };
+  if (endpoint->bridge == nullptr || !jsc_value_is_object(message)) {
+    answer(false, std::string(bridge::kInvalidMessage));
+    return TRUE;
+  }
+  JscMessage fields(message);
+  bridge::take_message(endpoint->bridge->gate(), endpoint->label, fields, std::move(answer));
+  return TRUE;
+}
+
+WebKitUserScript* top_frame_script(const std::string& text, const char* world) {
+  if (world == nullptr) {
+    return webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                  own_pages_block_list());
+  }
+  return webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                          nullptr, own_pages_block_list());
+}
+
+std::string new_secret() {
+  unsigned char random[32];
+  std::size_t filled = 0;
+  while (filled < sizeof random) {
+    ssize_t got = getrandom(random + filled, sizeof random - filled, 0);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+    }
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string secret;
+  for (unsigned char byte : random) {
+    secret += kHex[byte >> 4];
+    secret += kHex[byte & 15];
+  }
+  return secret;
+}
+
+// The relay's text with this endpoint's secret in it; everything else was filled at build
+// time.
+std::string relay_script(const std::string& secret) {
+  std::string text(kBridgeRelayScript);
+  auto at = text.find(kSecretPlaceholder);
+  if (at != std::string::npos) {
+    text.replace(at, kSecretPlaceholder.size(), secret);
+  }
+  return text;
+}
+
+}  // namespace
+
+Bridge::~Bridge() {
+  *self_ = nullptr;
+  for (Endpoint* endpoint : endpoints_) {
+    transfers_.forget(endpoint);
+    endpoint->bridge = nullptr;
+  }
+}
+
+void Bridge::forget(Endpoint* endpoint) {
+  transfers_.forget(endpoint);
+  endpoints_.erase(std::remove(endpoints_.begin(), endpoints_.end(), endpoint), endpoints_.end());
+}
+
+void Bridge::install(WebKitUserContentManager* content, const std::string& label,
+                     WebKitWebContext* context) {
+  if (context != nullptr &&
+      std::find(serving_.begin(), serving_.end(), context) == serving_.end()) {
+    serving_.push_back(context);
+    std::string scheme(kBridgeScheme);
+    webkit_web_context_register_uri_scheme(
+        context, scheme.c_str(),
+        +[](WebKitURISchemeRequest* request, gpointer data) {
+          Bridge* bridge = *static_cast<std::shared_ptr<Bridge*>*>(data)->get();
+          if (bridge == nullptr) {
+            finish_with_error(request, G_IO_ERROR_CLOSED, "closed");
+            return;
+          }
+          bridge->serve_ipc_request(request);
+        },
+        new std::shared_ptr<Bridge*>(self_),
+        +[](gpointer data) { delete static_cast<std::shared_ptr<Bridge*>*>(data); });
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    // Service pages are HTTPS and must be let reach it; the handler itself refuses what is not
+    // a relay's call.
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
+
+  auto* endpoint = new Endpoint{this, content, label, new_secret()};
+  endpoints_.push_back(endpoint);
+  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
+  g_signal_connect_data(
+      content, signal.c_str(), G_CALLBACK(on_message), endpoint,
+      +[](gpointer data, GClosure*) {
+        auto* gone = static_cast<Endpoint*>(data);
+        if (gone->bridge != nullptr) {
+          gone->bridge->forget(gone);
+        }
+        delete gone;
+      },
+      G_CONNECT_DEFAULT);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler,
+                                                                         kBridgeWorld);
+  WebKitUserScript* page = top_frame_script(std::string(kBridgePageScript), nullptr);
+  webkit_user_content_manager_add_script(content, page);
+  webkit_user_script_unref(page);
+  WebKitUserScript* relay = top_frame_script(relay_script(endpoint->secret), kBridgeWorld);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
+}
+
+}  // namespace vornik::platform::gtk

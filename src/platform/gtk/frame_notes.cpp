@@ -1,0 +1,120 @@
+#include "platform/gtk/frame_notes.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/gtk/scripts.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+constexpr const char* kWorld = VORNIK_FRAME_WORLD;
+constexpr const char* kHandler = VORNIK_FRAME_HANDLER;
+
+void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self);
+
+}  // namespace
+
+FrameNotes::~FrameNotes() {
+  g_cancellable_cancel(cancellable_.get());
+  if (content_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(content_.get(), this);
+  }
+  if (view_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  }
+}
+
+void FrameNotes::install(WebKitUserContentManager* content) {
+  content_.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)));
+  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
+  std::string signal = std::string("script-message-received::") + kHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_note), this);
+  std::string source(kFrameNoteScript);
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void FrameNotes::attach(WebKitWebView* view) {
+  view_ = view;
+  g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  g_signal_connect(view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     // The frames of the last top-level document went with it; notes of the
+                     // new one's frames can only come after its commit.
+                     if (event == WEBKIT_LOAD_COMMITTED) {
+                       static_cast<FrameNotes*>(self)->origins_.clear();
+                       static_cast<FrameNotes*>(self)->documents_.clear();
+                     }
+                   }),
+                   this);
+}
+
+void FrameNotes::add_note(std::string_view note) {
+  std::size_t line = note.find('\n');
+  shell::FrameDocument document{
+      std::string(note.substr(0, line)),
+      line == std::string_view::npos ? "" : std::string(note.substr(line + 1))};
+  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) {
+    documents_.push_back(document);
+  }
+  if (std::find(origins_.begin(), origins_.end(), document.origin) == origins_.end()) {
+    origins_.push_back(std::move(document.origin));
+  }
+}
+
+void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bool)> done) {
+  if (view_ == nullptr) {
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "target", "s", uri.c_str());
+  std::string body(kFrameSearchScript);
+  auto* waiting = new std::function<void(bool)>(std::move(done));
+  webkit_web_view_call_async_javascript_function(
+      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments), kWorld,
+      nullptr, cancellable_.get(),
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(bool)>> pending(
+            static_cast<std::function<void(bool)>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          g_error_free(error);
+          return;
+        }
+        // What cannot be looked at counts as a frame's.
+        bool found =
+            value == nullptr || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
+        if (error != nullptr) {
+          g_error_free(error);
+        }
+        if (value != nullptr) {
+          g_object_unref(value);
+        }
+        (*pending)(found);
+      },
+      waiting);
+}
+
+namespace {
+
+void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+  if (!jsc_value_is_string(value)) {
+    return;
+  }
+  char* text = jsc_value_to_string(value);
+  static_cast<FrameNotes*>(self)->add_note(text != nullptr ? text : "null");
+  g_free(text);
+}
+
+}  // namespace
+
+}  // namespace vornik::platform::gtk

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the shell learns of the frames of one web view: the origins of the documents its frames
+// have had under the current top-level document, and whether an address is the source of a
+// frame that the top-level document made.
+
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gtk/gobject_ptr.hpp"
+#include "shell/shell.hpp"
+
+namespace vornik::platform::gtk {
+
+class FrameNotes {
+ public:
+  FrameNotes() = default;
+  ~FrameNotes();
+  FrameNotes(const FrameNotes&) = delete;
+  FrameNotes& operator=(const FrameNotes&) = delete;
+
+  // Before the view is made: the note script and its handler, in a world of their own.
+  void install(WebKitUserContentManager* content);
+  // Once the view is made: the notes start again with each top-level document.
+  void attach(WebKitWebView* view);
+
+  const std::vector<std::string>& frame_origins() const { return origins_; }
+  const std::vector<shell::FrameDocument>& frame_documents() const { return documents_; }
+  // A note as the frames send it: the origin, a line break, the address.
+  void add_note(std::string_view note);
+
+  // Calls `done` with whether a frame element of the top-level document (or of a document of
+  // its origin in a frame) has `uri` as its source; with true when that cannot be found out.
+  // Never called once this object is gone.
+  void find_frame_source(const std::string& uri, std::function<void(bool)> done);
+
+ private:
+  ObjectPtr<WebKitUserContentManager> content_;
+  WebKitWebView* view_ = nullptr;
+  ObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
+  std::vector<std::string> origins_;
+  std::vector<shell::FrameDocument> documents_;
+};
+
+}  // namespace vornik::platform::gtk

@@ -1,0 +1,431 @@
+#include "platform/gtk/gtk_web_window.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "page/navigation_policy.hpp"
+#include "platform/gtk/activation.hpp"
+#include "platform/gtk/bridge.hpp"
+#include "platform/gtk/find_bar.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/history_keys.hpp"
+#include "platform/gtk/notice_scheme.hpp"
+#include "platform/gtk/page_first_shortcuts.hpp"
+#include "platform/gtk/page_zoom.hpp"
+#include "platform/gtk/scripts.hpp"
+#include "platform/gtk/web_features.hpp"
+#include "platform/gtk/window_keeping.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+GdkRGBA to_gdk(const shell::Rgba& colour) {
+  return GdkRGBA{static_cast<float>(colour.red / 255.0), static_cast<float>(colour.green / 255.0),
+                 static_cast<float>(colour.blue / 255.0), static_cast<float>(colour.alpha / 255.0)};
+}
+
+void add_page_script(WebKitUserContentManager* content, std::string_view source) {
+  std::string text(source);
+  WebKitUserScript* script = webkit_user_script_new(
+      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list());
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void set_background(GtkWidget* window, const shell::Rgba& colour) {
+  char css[96];
+  g_snprintf(css, sizeof css, "window.vornik-window { background-color: rgba(%u,%u,%u,%.3f); }",
+             colour.red, colour.green, colour.blue, colour.alpha / 255.0);
+  ObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css, -1);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                             GTK_STYLE_PROVIDER(provider.get()),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_widget_add_css_class(window, "vornik-window");
+}
+
+// GTK sizes the whole window, title bar and menu bar included; the content area must get the
+// size asked for. The first frames show what the chrome takes, and the window is grown by that.
+// A resize takes a few frames to land, so a new one is asked for only once the last has, and
+// the fixing stops after a short while so that it never fights the user.
+struct InnerSizeFix {
+  GtkWindow* window;
+  shell::Size inner;
+  gint64 deadline_us;
+  int requests_left;
+  shell::Size view_at_request;  // {0, 0} before the first request
+};
+
+gboolean fix_inner_size(GtkWidget* view, GdkFrameClock*, gpointer data) {
+  auto* fix = static_cast<InnerSizeFix*>(data);
+  int width = gtk_widget_get_width(view);
+  int height = gtk_widget_get_height(view);
+  if (g_get_monotonic_time() > fix->deadline_us) {
+    return G_SOURCE_REMOVE;
+  }
+  if (width <= 0 || height <= 0) {
+    return G_SOURCE_CONTINUE;
+  }
+  if (width == fix->inner.width && height == fix->inner.height) {
+    return G_SOURCE_REMOVE;
+  }
+  // The last request has landed once the view's size has moved since it was made.
+  bool landed = fix->view_at_request == shell::Size{0, 0} ||
+                fix->view_at_request != shell::Size{width, height};
+  if (!landed) {
+    return G_SOURCE_CONTINUE;
+  }
+  if (fix->requests_left-- <= 0) {
+    return G_SOURCE_REMOVE;
+  }
+  int window_width = 0, window_height = 0;
+  gtk_window_get_default_size(fix->window, &window_width, &window_height);
+  fix->view_at_request = shell::Size{width, height};
+  gtk_window_set_default_size(fix->window, window_width + fix->inner.width - width,
+                              window_height + fix->inner.height - height);
+  return G_SOURCE_CONTINUE;
+}
+
+// The window around a content area of `inner`: what the title bar and the menu bar take is
+// measured before the window is first shown, because a compositor that sizes windows itself
+// keeps the size of the first frame and lets no later request grow it. The chrome takes no
+// width (the find bar, hidden, is narrower than the window).
+void size_around_content(GtkWindow* window, GtkWidget* view, shell::Size inner) {
+  int window_height = 0, view_height = 0;
+  gtk_widget_measure(GTK_WIDGET(window), GTK_ORIENTATION_VERTICAL, inner.width, &window_height,
+                     nullptr, nullptr, nullptr);
+  gtk_widget_measure(view, GTK_ORIENTATION_VERTICAL, inner.width, &view_height, nullptr, nullptr,
+                     nullptr);
+  gtk_window_set_default_size(window, inner.width,
+                              inner.height + std::max(0, window_height - view_height));
+}
+
+// Once the refused navigation is done with, the window goes to `uri` instead.
+void load_instead(WebKitWebView* view, const std::string& uri) {
+  struct Pending {
+    GWeakRef view;
+    std::string uri;
+  };
+  auto* pending = new Pending{{}, uri};
+  g_weak_ref_init(&pending->view, view);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* waiting = static_cast<Pending*>(data);
+        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view))) {
+          webkit_web_view_load_uri(alive, waiting->uri.c_str());
+          g_object_unref(alive);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      pending,
+      +[](gpointer data) {
+        auto* done = static_cast<Pending*>(data);
+        g_weak_ref_clear(&done->view);
+        delete done;
+      });
+}
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironment& environment,
+                           std::function<void()> on_destroyed)
+    : settings_(std::move(settings)),
+      activation_(environment.activation),
+      on_destroyed_(std::move(on_destroyed)) {
+  ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  // Script order: the bridge, then the URL opener's listener, then the program's scripts.
+  environment.bridge->install(content.get(), settings_.label, environment.web_context);
+  frames_.install(content.get());
+  install_history_keys(content.get());
+  if (environment.opener_link_listener) {
+    add_page_script(content.get(), kOpenerListenerScript);
+  }
+  for (const auto& script : settings_.initialization_scripts) {
+    add_page_script(content.get(), script);
+  }
+
+  ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
+  webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
+  if (environment.software_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_webgl(web_settings.get(), FALSE);
+  }
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
+                                       "network-session", environment.network_session,
+                                       "user-content-manager", content.get(), "settings",
+                                       web_settings.get(), nullptr));
+  if (settings_.background) {
+    GdkRGBA colour = to_gdk(*settings_.background);
+    webkit_web_view_set_background_color(view_, &colour);
+  }
+  frames_.attach(view_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  recovery_ = std::make_unique<LoadRecovery>(view_, settings_.url.href());
+
+  // The page's request need not wait for the window.
+  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
+
+  // Made before the application claims its name, the window joins it once it has.
+  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
+  gtk_window_set_title(window_, settings_.title.c_str());
+  if (!environment.icon_name.empty()) {
+    gtk_window_set_icon_name(window_, environment.icon_name.c_str());
+  }
+  GtkWidget* header = gtk_header_bar_new();
+  gtk_window_set_titlebar(window_, header);
+  gtk_window_set_resizable(window_, settings_.resizable);
+  gtk_window_set_deletable(window_, settings_.closable);
+  if (settings_.background) {
+    set_background(GTK_WIDGET(window_), *settings_.background);
+  }
+  gtk_window_set_child(window_, add_find_bar(GTK_APPLICATION_WINDOW(window_), view_));
+  if (settings_.min_inner_size) {
+    gtk_widget_set_size_request(GTK_WIDGET(view_), settings_.min_inner_size->width,
+                                settings_.min_inner_size->height);
+  }
+  gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
+  gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
+  // A size the user left the window at is the whole window's, as GTK measures it.
+  kept_size_ = restore_kept_window(window_, environment.kept_state, settings_.min_inner_size);
+  if (!kept_size_) {
+    gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
+    gtk_widget_add_tick_callback(
+        GTK_WIDGET(view_), fix_inner_size,
+        new InnerSizeFix{window_, settings_.inner_size, g_get_monotonic_time() + 3 * G_USEC_PER_SEC,
+                         4, shell::Size{0, 0}},
+        +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
+  }
+  keep_window_when_it_goes(window_, environment.kept_state);
+  attach_page_zoom(GTK_APPLICATION_WINDOW(window_), view_, environment.kept_state);
+  attach_history_keys(GTK_APPLICATION_WINDOW(window_), view_);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  attach_web_features(view_, window_, *environment.config);
+  if (settings_.maximized) {
+    gtk_window_maximize(window_);
+  }
+  if (settings_.fullscreen) {
+    gtk_window_fullscreen(window_);
+  }
+  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
+    join_application(environment.application, activation_->pending);
+  }
+}
+
+GtkWebWindow::~GtkWebWindow() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_window_destroy(window_);
+  }
+}
+
+void GtkWebWindow::join_application(GtkApplication* application, std::string& activation_token) {
+  gtk_window_set_application(window_, application);
+  let_page_handle_keys_first(window_);
+  if (settings_.visible) {
+    // A window takes its application's menu bar when it is realized; its size allows for it.
+    gtk_widget_realize(GTK_WIDGET(window_));
+    if (!kept_size_) {
+      size_around_content(window_, GTK_WIDGET(view_), settings_.inner_size);
+    }
+    present_with_token(window_, activation_token);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+}
+
+void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  // The view goes with the window; its handlers go with it.
+  window->window_ = nullptr;
+  window->view_ = nullptr;
+  if (window->on_destroyed_) {
+    window->on_destroyed_();
+  }
+}
+
+void GtkWebWindow::restore() {
+  if (!alive()) {
+    return;
+  }
+  gtk_window_unminimize(window_);
+}
+
+void GtkWebWindow::show() {
+  if (!alive()) {
+    return;
+  }
+  present();
+}
+
+void GtkWebWindow::present() {
+  present_with_token(window_, activation_->pending);
+}
+
+void GtkWebWindow::focus() {
+  if (!alive()) {
+    return;
+  }
+  // Focus only brings forward a window that can be seen.
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    return;
+  }
+  if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_))) {
+    if (GDK_IS_TOPLEVEL(surface) &&
+        (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0) {
+      return;
+    }
+  }
+  present();
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void GtkWebWindow::evaluate_script(std::string script) {
+  if (!alive()) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      if (window->decide_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision))) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      window->ask_new_window(webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // No download handler: a response is never turned into a download.
+      webkit_policy_decision_use(decision);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request =
+      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri == nullptr || *uri == '\0') {
+    return false;
+  }
+  auto parsed = url::parse(uri);
+  bool user_gesture = webkit_navigation_action_is_user_gesture(action);
+  if (!parsed) {
+    // What the program cannot read it cannot judge: it does not go ahead.
+    recovery_->after_refusal(user_gesture);
+    return false;
+  }
+  // The program's own pages are the shell's to decide: only its own loads of them go ahead.
+  if (auto own_page = recovery_->decide_own_page(parsed.value())) {
+    if (!*own_page) {
+      recovery_->after_refusal(user_gesture);
+    }
+    return *own_page;
+  }
+  if (!settings_.on_navigation) {
+    return true;
+  }
+  shell::NavigationOrigin origin = origin_of(action);
+  shell::NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
+  if (answer == shell::NavigationAnswer::UpgradeToHttps) {
+    // The window's own navigation, unless it is a frame's first load: a frame is not upgraded
+    // into the window's place, it stays empty.
+    frames_.find_frame_source(
+        uri, [view = view_, secure = upgraded_to_https(parsed.value())](bool frame) {
+          if (!frame) {
+            load_instead(view, secure);
+          }
+        });
+  }
+  if (answer == shell::NavigationAnswer::CheckNewFrame) {
+    // Refused either way; only what leaves waits for the answer.
+    origin.new_frame = true;
+    frames_.find_frame_source(uri,
+                              [this, url = std::move(parsed).value(), origin](bool found) mutable {
+                                origin.new_frame = found;
+                                (void)settings_.on_navigation(url, origin);
+                              });
+  }
+  if (answer == shell::NavigationAnswer::Refuse ||
+      answer == shell::NavigationAnswer::CheckNewFrame) {
+    recovery_->after_refusal(user_gesture);
+  }
+  return answer == shell::NavigationAnswer::Allow;
+}
+
+shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
+  shell::NavigationOrigin origin;
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  SoupMessageHeaders* headers =
+      request != nullptr ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* referrer =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  origin.referrer = referrer != nullptr ? referrer : "";
+  const char* top = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  origin.top_url = top != nullptr ? top : "";
+  origin.frame_origins = frames_.frame_origins();
+  origin.frame_documents = frames_.frame_documents();
+  origin.user_gesture = webkit_navigation_action_is_user_gesture(action);
+  return origin;
+}
+
+void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {
+  WebKitURIRequest* request =
+      action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  std::string text = uri != nullptr && *uri != '\0' ? uri : "about:blank";
+  auto parsed = url::parse(text);
+  if (!parsed || !settings_.on_new_window || action == nullptr) {
+    return;
+  }
+  // Whatever the answer, this shell never makes a second window.
+  (void)settings_.on_new_window(parsed.value(), shell::NewWindowFeatures{}, origin_of(action));
+}
+
+void GtkWebWindow::on_web_process_terminated(WebKitWebView*,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    return;
+  }
+  auto* window = static_cast<GtkWebWindow*>(self);
+  // A dead web process leaves the window blank: show the page again, but only once in a while,
+  // so that a page that brings the engine down every time cannot keep it reloading.
+  constexpr gint64 kReloadInterval = 30 * G_USEC_PER_SEC;
+  gint64 now = g_get_monotonic_time();
+  if (window->last_crash_reload_us_ != 0 && now - window->last_crash_reload_us_ < kReloadInterval) {
+    // Crashed again straight after the reload: leave a page the user can retry from.
+    window->recovery_->show_crashed();
+    return;
+  }
+  window->last_crash_reload_us_ = now;
+  window->recovery_->reload_after_crash();
+}
+
+GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  static_cast<GtkWebWindow*>(self)->ask_new_window(action);
+  return nullptr;
+}
+
+}  // namespace vornik::platform::gtk

@@ -1,0 +1,149 @@
+#include "platform/gtk/launcher_badge.hpp"
+
+#include <string>
+
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/scripts.hpp"
+#include "url/url.hpp"
+#include "web_features/app_badge.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+constexpr const char* kWorld = "vornik-badge";
+constexpr const char* kHandler = VORNIK_BADGE_HANDLER;
+constexpr const char* kEntryKey = "vornik-launcher-entry";
+constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
+
+// What the docks were last told, for the application.
+struct LauncherEntry {
+  std::string app_uri;
+  LauncherCount shown;
+};
+
+struct ViewBadge {
+  AppConfiguration config;
+  WebKitWebView* view;
+  ObjectPtr<WebKitUserContentManager> content;
+
+  ~ViewBadge() { g_signal_handlers_disconnect_by_data(content.get(), this); }
+};
+
+void tell_docks(GApplication* application, const LauncherEntry& entry) {
+  GDBusConnection* bus = g_application_get_dbus_connection(application);
+  const char* path = g_application_get_dbus_object_path(application);
+  if (bus == nullptr || path == nullptr) {
+    return;
+  }
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(entry.shown.count));
+  g_variant_builder_add(&properties, "{sv}", "count-visible",
+                        g_variant_new_boolean(entry.shown.visible));
+  g_dbus_connection_emit_signal(bus, nullptr, path, kInterface, "Update",
+                                g_variant_new("(sa{sv})", entry.app_uri.c_str(), &properties),
+                                nullptr);
+}
+
+// A count left on the launcher after quitting would never go away.
+void clear_on_quit(GApplication* application, gpointer) {
+  auto* entry = static_cast<LauncherEntry*>(g_object_get_data(G_OBJECT(application), kEntryKey));
+  if (entry == nullptr || !entry->shown.visible) {
+    return;
+  }
+  entry->shown = LauncherCount{0, false};
+  tell_docks(application, *entry);
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+}
+
+LauncherEntry* entry_of(GtkApplication* application, const AppConfiguration& config) {
+  auto* entry = static_cast<LauncherEntry*>(g_object_get_data(G_OBJECT(application), kEntryKey));
+  if (entry != nullptr) {
+    return entry;
+  }
+  entry = new LauncherEntry{"application://" + config.identifier() + ".desktop", {}};
+  g_object_set_data_full(
+      G_OBJECT(application), kEntryKey, entry,
+      +[](gpointer data) { delete static_cast<LauncherEntry*>(data); });
+  g_signal_connect(application, "shutdown", G_CALLBACK(clear_on_quit), nullptr);
+  return entry;
+}
+
+BadgeCall call_of(JSCValue* message) {
+  BadgeCall call;
+  ObjectPtr<JSCValue> kind(jsc_value_object_get_property(message, "kind"));
+  ObjectPtr<JSCValue> contents(jsc_value_object_get_property(message, "contents"));
+  CharPtr text(kind && jsc_value_is_string(kind.get()) ? jsc_value_to_string(kind.get()) : nullptr);
+  std::string name = text ? text.get() : "";
+  if (name == "count") {
+    call.kind = BadgeCall::Kind::Count;
+    // Anything but a number is not a count; NaN says so to the check.
+    call.contents = contents && jsc_value_is_number(contents.get())
+                        ? jsc_value_to_double(contents.get())
+                        : __builtin_nan("");
+  } else if (name == "flag") {
+    call.kind = BadgeCall::Kind::Flag;
+  }
+  return call;
+}
+
+gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                 gpointer data) {
+  auto* self = static_cast<ViewBadge*>(data);
+  const char* uri = webkit_web_view_get_uri(self->view);
+  auto page = url::parse(uri != nullptr ? uri : "");
+  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(self->view));
+  GtkApplication* application = root != nullptr && GTK_IS_WINDOW(root)
+                                    ? gtk_window_get_application(GTK_WINDOW(root))
+                                    : nullptr;
+  const char* answer = "NotAllowedError";
+  if (page && application != nullptr) {
+    auto count = launcher_count_for(page.value(), self->config, call_of(message));
+    if (count) {
+      LauncherEntry* entry = entry_of(application, self->config);
+      entry->shown = count.value();
+      tell_docks(G_APPLICATION(application), *entry);
+      answer = "ok";
+    } else if (count.error() == BadgeRefusal::NotACount) {
+      answer = "TypeError";
+    }
+  }
+  ObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message), answer));
+  webkit_script_message_reply_return_value(reply, value.get());
+  return TRUE;
+}
+
+void add_script(WebKitUserContentManager* content, std::string_view source,
+                WebKitUserContentInjectedFrames frames, const char* world) {
+  std::string text(source);
+  WebKitUserScript* script =
+      world != nullptr
+          ? webkit_user_script_new_for_world(text.c_str(), frames,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             nullptr, nullptr)
+          : webkit_user_script_new(text.c_str(), frames,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  auto* self = new ViewBadge{
+      config, view,
+      ObjectPtr<WebKitUserContentManager>(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)))};
+  g_object_set_data_full(
+      G_OBJECT(view), "vornik-launcher-badge", self,
+      +[](gpointer data) { delete static_cast<ViewBadge*>(data); });
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandler, kWorld);
+  std::string signal = std::string("script-message-with-reply-received::") + kHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_call), self);
+  add_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  add_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kWorld);
+}
+
+}  // namespace vornik::platform::gtk

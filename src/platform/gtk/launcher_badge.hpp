@@ -1,0 +1,17 @@
+#pragma once
+
+// The page's unread count on the launcher: navigator.setAppBadge() and clearAppBadge() for the
+// service's pages, shown through the launcher entry signal that docks listen for, and hidden
+// again when the program quits.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "config/app_configuration.hpp"
+
+namespace vornik::platform::gtk {
+
+// Before the view's first page loads: the page's methods and the native side of their calls.
+void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config);
+
+}  // namespace vornik::platform::gtk

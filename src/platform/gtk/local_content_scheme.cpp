@@ -1,0 +1,52 @@
+#include "platform/gtk/local_content_scheme.hpp"
+
+#include <string>
+
+#include "config/local_content.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/scheme_response.hpp"
+
+namespace vornik::platform::gtk {
+namespace {
+
+const char* content_type(std::string_view path) {
+  if (path.ends_with(".html")) {
+    return "text/html";
+  }
+  return "application/octet-stream";
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* assets = static_cast<const AssetStore*>(data);
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.empty() || path == "/") {
+    path = "/index.html";
+  }
+  std::string host;
+  if (const char* uri = webkit_uri_scheme_request_get_uri(request)) {
+    g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (parsed != nullptr && g_uri_get_host(parsed) != nullptr) {
+      host = g_uri_get_host(parsed);
+    }
+  }
+  auto asset = host == kLocalContentHost ? assets->lookup(path) : std::nullopt;
+  if (!asset) {
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not found");
+    return;
+  }
+  auto size = static_cast<gint64>(asset->size());
+  ObjectPtr<GInputStream> stream = text_stream(std::move(*asset));
+  webkit_uri_scheme_request_finish(request, stream.get(), size, content_type(path));
+}
+
+}  // namespace
+
+void register_local_content_scheme(WebKitWebContext* context, const AssetStore& assets) {
+  std::string scheme(kLocalContentScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
+                                         const_cast<AssetStore*>(&assets), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+}
+
+}  // namespace vornik::platform::gtk

@@ -1,0 +1,20 @@
+#include "platform/gtk/scheme_response.hpp"
+
+#include <utility>
+
+namespace vornik::platform::gtk {
+
+void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
+  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, code, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+}
+
+ObjectPtr<GInputStream> text_stream(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), +[](gpointer data) { delete static_cast<std::string*>(data); },
+      owned);
+  return ObjectPtr<GInputStream>(g_memory_input_stream_new_from_bytes(bytes));
+}
+
+}  // namespace vornik::platform::gtk
