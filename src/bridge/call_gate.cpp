@@ -8,11 +8,7 @@ namespace vornik::bridge {
 Status<std::string> CallGate::check(std::string_view label, std::string_view command,
                                     std::string_view href) const {
   // The one window's web view carries the window's label.
-  auto allowed = access_.checkCall(command, label, label, href);
-  if (!allowed) {
-    return fail(std::move(allowed).error());
-  }
-  return Ok{};
+  return access_.check_call(command, label, label, href);
 }
 
 void CallGate::run(std::string command, Arguments arguments, shell::Reply::Sink answer) const {

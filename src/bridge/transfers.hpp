@@ -53,7 +53,6 @@ class Transfers {
   void forget(const void* endpoint);
 
   // How many calls are still coming in.
-  std::size_t under_way() const { return transfers_.size(); }
 
  private:
   struct Transfer {

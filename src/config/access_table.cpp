@@ -90,10 +90,9 @@ std::optional<std::vector<const AccessGrant*>> AccessTable::find_grants(
   return found;
 }
 
-Result<CallAllowance, std::string> AccessTable::checkCall(std::string_view command,
-                                                          std::string_view window_label,
-                                                          std::string_view webview_label,
-                                                          std::string_view page_url) const {
+Status<std::string> AccessTable::check_call(std::string_view command, std::string_view window_label,
+                                            std::string_view webview_label,
+                                            std::string_view page_url) const {
   // Our bridge has no internal commands of its own, so no call is exempt from the check.
   auto parsed = url::parse(page_url);
   if (!parsed) {
@@ -101,11 +100,10 @@ Result<CallAllowance, std::string> AccessTable::checkCall(std::string_view comma
   }
   const CallerOrigin origin{
       is_local_content(*parsed) ? OriginKind::LocalContent : OriginKind::Remote, &*parsed};
-  auto grants = find_grants(command, window_label, webview_label, origin);
-  if (!grants) {
+  if (!find_grants(command, window_label, webview_label, origin)) {
     return fail(access_refusal_text(command));
   }
-  return CallAllowance{std::move(*grants)};
+  return Ok{};
 }
 
 }  // namespace vornik

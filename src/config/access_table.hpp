@@ -30,24 +30,18 @@ struct CallerOrigin {
   const url::Url* url;  // the caller's URL for a remote caller; may be null for local content
 };
 
-struct CallAllowance {
-  std::vector<const AccessGrant*> grants;
-};
-
 class AccessTable {
  public:
   static Result<AccessTable, std::string> build(const AppConfiguration& config);
 
   std::optional<std::vector<const AccessGrant*>> find_grants(std::string_view command,
-                                                            std::string_view window_label,
-                                                            std::string_view webview_label,
-                                                            const CallerOrigin& origin) const;
+                                                             std::string_view window_label,
+                                                             std::string_view webview_label,
+                                                             const CallerOrigin& origin) const;
 
   // The refusal text is "Command <name> not allowed by ACL".
-  Result<CallAllowance, std::string> checkCall(std::string_view command,
-                                               std::string_view window_label,
-                                               std::string_view webview_label,
-                                               std::string_view page_url) const;
+  Status<std::string> check_call(std::string_view command, std::string_view window_label,
+                                 std::string_view webview_label, std::string_view page_url) const;
 
   const std::map<std::string, std::vector<AccessGrant>, std::less<>>& allowed() const {
     return allowed_;

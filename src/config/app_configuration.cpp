@@ -22,38 +22,16 @@ AppConfiguration AppConfiguration::with_hosts(std::string primary, std::string a
   config.bundle_ = BundleSettings{{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                                    "icons/icon.icns", "icons/icon.ico"},
                                   MacOSBundleSettings{VORNIK_MINIMUM_MACOS}};
-  nlohmann::json schemes = nlohmann::json::array({VORNIK_URL_SCHEME});
-  nlohmann::json desktop = nlohmann::json::object({{"schemes", schemes}});
-  nlohmann::json deep_link = nlohmann::json::object({{"desktop", desktop}});
-  config.plugins_ = nlohmann::json::object({{"deep-link", deep_link}});
+  config.deep_link_schemes_ = {VORNIK_URL_SCHEME};
+  // The services' settings as the record carries them; the schemes are read from the member.
+  config.plugins_ = nlohmann::json::object(
+      {{"deep-link", {{"desktop", {{"schemes", config.deep_link_schemes_}}}}}});
   return config;
 }
 
 const nlohmann::json* AppConfiguration::plugin(std::string_view service) const {
   auto it = plugins_.find(service);
   return it == plugins_.end() ? nullptr : &*it;
-}
-
-std::vector<std::string> AppConfiguration::deep_link_schemes() const {
-  std::vector<std::string> schemes;
-  const nlohmann::json* deep_link = plugin("deep-link");
-  if (deep_link == nullptr || !deep_link->is_object()) {
-    return schemes;
-  }
-  auto desktop = deep_link->find("desktop");
-  if (desktop == deep_link->end() || !desktop->is_object()) {
-    return schemes;
-  }
-  auto list = desktop->find("schemes");
-  if (list == desktop->end() || !list->is_array()) {
-    return schemes;
-  }
-  for (const auto& scheme : *list) {
-    if (scheme.is_string()) {
-      schemes.push_back(scheme.get<std::string>());
-    }
-  }
-  return schemes;
 }
 
 std::string AppConfiguration::start_url() const {

@@ -68,7 +68,7 @@ class AppConfiguration {
   // One service's settings, or nothing when it has none.
   const nlohmann::json* plugin(std::string_view service) const;
   // The URL schemes that the URL-scheme service handles.
-  std::vector<std::string> deep_link_schemes() const;
+  const std::vector<std::string>& deep_link_schemes() const { return deep_link_schemes_; }
 
   // "https://" + primary host + "/".
   std::string start_url() const;
@@ -88,6 +88,7 @@ class AppConfiguration {
   AppSettings app_;
   BundleSettings bundle_;
   nlohmann::json plugins_;
+  std::vector<std::string> deep_link_schemes_;
 };
 
 PackageInfo package_info();

@@ -10,42 +10,42 @@
 namespace vornik {
 
 Status<std::string> setup_app(shell::AppHandle app) {
-  // 1. One handle for each policy.
+  // One handle for each policy.
   shell::AppHandle navigation_handle = app;
   shell::AppHandle new_window_handle = app;
 
-  // 2. The start URL.
+  // The start URL.
   const AppConfiguration& config = app.context().config;
   auto start_url = url::parse(config.start_url());
   if (!start_url) {
     return fail("the start URL " + config.start_url() + " is not a valid URL");
   }
 
-  // 3. The window.
+  // The window.
   shell::WindowSettings settings{.label = std::string(kMainWindowLabel),
                                  .url = std::move(start_url).value()};
   settings.title = config.product_name();
   settings.inner_size = kMainInnerSize;
   settings.min_inner_size = kMainMinInnerSize;
   settings.background = kMainBackground;
-  // 4. The page script, top-level frame only.
+  // The page script, top-level frame only.
   settings.initialization_scripts.emplace_back(kPageScript);
-  // 5. The policies.
+  // The policies.
   settings.on_navigation = make_navigation_policy(navigation_handle);
   settings.on_new_window = make_new_window_policy(new_window_handle);
 
-  // 6. Make it.
+  // Make it.
   auto created = app.services().create_window(std::move(settings));
   if (!created) {
     return fail(created.error());
   }
 
-  // 7. Focus it; a missing window or a failed focus changes nothing.
+  // Focus it; a missing window or a failed focus changes nothing.
   if (shell::WebWindow* window = app.services().window(kMainWindowLabel)) {
     window->focus();
   }
 
-  // 8. Listen for return links for the rest of the run.
+  // Listen for return links for the rest of the run.
   shell::AppHandle deep_link_handle = app;
   shell::UrlSchemeService* schemes = app.services().url_scheme_service();
   if (schemes == nullptr) {
@@ -55,7 +55,6 @@ Status<std::string> setup_app(shell::AppHandle app) {
     handle_deep_link_urls(urls, deep_link_handle);
   });
 
-  // 9.
   return Ok{};
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/access_table.hpp"
 #include "config/app_configuration.hpp"
+#include "url/url.hpp"
 
 namespace {
 
@@ -12,7 +13,9 @@ using vornik::AccessGrant;
 using vornik::AccessTable;
 using vornik::AppConfiguration;
 using vornik::CallerOrigin;
+using vornik::is_local_content;
 using vornik::OriginKind;
+namespace url = vornik::url;
 
 const AccessTable& table() {
   static const AccessTable built = [] {
@@ -140,13 +143,20 @@ TEST(AccessTable, ChecksEachCallByWindowAndPage) {
   for (const char* command : {"open_external", "save_download"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(command) + ": " + c.name);
-      auto checked = table().checkCall(command, c.window, c.window, c.url);
+      auto checked = table().check_call(command, c.window, c.window, c.url);
       if (c.granted == Granted::None) {
         ASSERT_FALSE(checked.ok());
         EXPECT_EQ(checked.error(), std::string("Command ") + command + " not allowed by ACL");
       } else {
         ASSERT_TRUE(checked.ok()) << checked.error();
-        EXPECT_EQ(granted_by(table(), command, checked->grants), c.granted);
+        // The grant that let it through, as the table finds it for the same caller.
+        auto page = url::parse(c.url);
+        ASSERT_TRUE(page.ok());
+        const CallerOrigin origin{
+            is_local_content(*page) ? OriginKind::LocalContent : OriginKind::Remote, &*page};
+        auto grants = table().find_grants(command, c.window, c.window, origin);
+        ASSERT_TRUE(grants.has_value());
+        EXPECT_EQ(granted_by(table(), command, *grants), c.granted);
       }
     }
   }
@@ -162,14 +172,14 @@ TEST(AccessTable, RefusesEveryOtherNameWithTheNameAsSent) {
   for (const std::string name : names) {
     SCOPED_TRACE("'" + name + "'");
     for (const char* url : {"https://app.vornik.test/", "vornik://localhost/index.html"}) {
-      auto checked = table().checkCall(name, "main", "main", url);
+      auto checked = table().check_call(name, "main", "main", url);
       ASSERT_FALSE(checked.ok());
       EXPECT_EQ(checked.error(), "Command " + name + " not allowed by ACL");
     }
   }
   // A name with an embedded NUL byte comes back byte for byte.
   const std::string with_nul("open_external\0x", 15);
-  auto checked = table().checkCall(with_nul, "main", "main", "https://app.vornik.test/");
+  auto checked = table().check_call(with_nul, "main", "main", "https://app.vornik.test/");
   ASSERT_FALSE(checked.ok());
   EXPECT_EQ(checked.error(), "Command " + with_nul + " not allowed by ACL");
 }
@@ -228,8 +238,9 @@ TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
       EXPECT_EQ(*found, c.expected);
     }
   }
-  EXPECT_FALSE(
-      table().find_grants("other", "main", "main", {OriginKind::LocalContent, nullptr}).has_value());
+  EXPECT_FALSE(table()
+                   .find_grants("other", "main", "main", {OriginKind::LocalContent, nullptr})
+                   .has_value());
 }
 
 TEST(AccessTable, LocalContentIsTheLocalOriginAlone) {
@@ -271,14 +282,14 @@ TEST(AccessTable, LocalContentIsTheLocalOriginAlone) {
 TEST(AccessTable, FollowsTheConfiguredHosts) {
   auto built = AccessTable::build(AppConfiguration::with_hosts("coach.example", "example.org"));
   ASSERT_TRUE(built.ok()) << built.error();
-  EXPECT_TRUE(built->checkCall("open_external", "main", "main", "https://coach.example/x").ok());
-  EXPECT_TRUE(built->checkCall("save_download", "main", "main", "https://example.org/").ok());
-  EXPECT_FALSE(built->checkCall("open_external", "main", "main", "https://app.vornik.test/").ok());
+  EXPECT_TRUE(built->check_call("open_external", "main", "main", "https://coach.example/x").ok());
+  EXPECT_TRUE(built->check_call("save_download", "main", "main", "https://example.org/").ok());
+  EXPECT_FALSE(built->check_call("open_external", "main", "main", "https://app.vornik.test/").ok());
 
   auto compiled = AccessTable::build(AppConfiguration::compiled_in());
   ASSERT_TRUE(compiled.ok()) << compiled.error();
   const AppConfiguration config = AppConfiguration::compiled_in();
-  EXPECT_TRUE(compiled->checkCall("open_external", "main", "main", config.start_url()).ok());
+  EXPECT_TRUE(compiled->check_call("open_external", "main", "main", config.start_url()).ok());
 }
 
 }  // namespace
