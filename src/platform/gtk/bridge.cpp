@@ -56,7 +56,7 @@ class JscMessage final : public bridge::MessageFields {
         return std::nullopt;
       }
       gsize length = 0;
-      std::unique_ptr<guchar, GFree> decoded(g_base64_decode(text.c_str(), &length));
+      OwnedPtr<guchar, g_free> decoded(g_base64_decode(text.c_str(), &length));
       return shell::Bytes(decoded.get(), decoded.get() + length);
     }
     if (jsc_value_is_typed_array(value.get())) {

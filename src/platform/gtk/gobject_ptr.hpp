@@ -1,6 +1,7 @@
 #pragma once
 
-// Owning pointers for GLib objects and boxed types.
+// Owning pointers for GLib objects, boxed types and memory: the one way the shell owns what
+// GLib hands it, so nothing is released by hand.
 
 #include <glib-object.h>
 
@@ -19,10 +20,24 @@ struct ObjectUnref {
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
 
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
+// A pointer released by `Free`, for the types GLib gives a function of their own.
+template <auto Free>
+struct FreeWith {
+  template <typename T>
+  void operator()(T* value) const {
+    if (value != nullptr) {
+      Free(value);
+    }
+  }
 };
 
-using CharPtr = std::unique_ptr<char, GFree>;
+template <typename T, auto Free>
+using OwnedPtr = std::unique_ptr<T, FreeWith<Free>>;
+
+using CharPtr = OwnedPtr<char, g_free>;
+using StrvPtr = OwnedPtr<char*, g_strfreev>;
+using ErrorPtr = OwnedPtr<GError, g_error_free>;
+using BytesPtr = OwnedPtr<GBytes, g_bytes_unref>;
+using VariantPtr = OwnedPtr<GVariant, g_variant_unref>;
 
 }  // namespace vornik::platform::gtk
