@@ -29,22 +29,20 @@ struct Item {
   const char* action;
 };
 
-GMenu* section(std::initializer_list<Item> items) {
-  GMenu* menu = g_menu_new();
+ObjectPtr<GMenu> section(std::initializer_list<Item> items) {
+  ObjectPtr<GMenu> menu(g_menu_new());
   for (const Item& item : items) {
-    g_menu_append(menu, item.label, item.action);
+    g_menu_append(menu.get(), item.label, item.action);
   }
   return menu;
 }
 
-void append_section(GMenu* menu, GMenu* part) {
-  g_menu_append_section(menu, nullptr, G_MENU_MODEL(part));
-  g_object_unref(part);
+void append_section(GMenu* menu, const ObjectPtr<GMenu>& part) {
+  g_menu_append_section(menu, nullptr, G_MENU_MODEL(part.get()));
 }
 
-void append_submenu(GMenu* bar, const char* label, GMenu* menu) {
-  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu));
-  g_object_unref(menu);
+void append_submenu(GMenu* bar, const char* label, const ObjectPtr<GMenu>& menu) {
+  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
 }
 
 struct AboutData {
@@ -224,42 +222,41 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
     gtk_application_set_accels_for_action(application, accel.action, accel.keys);
   }
 
-  GMenu* bar = g_menu_new();
-  GMenu* app_menu = g_menu_new();
+  ObjectPtr<GMenu> bar(g_menu_new());
+  ObjectPtr<GMenu> app_menu(g_menu_new());
   std::string about_label = "About " + about.product_name;
-  append_section(app_menu, section({{about_label.c_str(), "app.about"}}));
-  append_section(app_menu, section({{"Allow Notifications", "app.allow-notifications"}}));
-  append_section(app_menu, section({{"Quit", "app.quit"}}));
-  append_submenu(bar, about.product_name.c_str(), app_menu);
+  append_section(app_menu.get(), section({{about_label.c_str(), "app.about"}}));
+  append_section(app_menu.get(), section({{"Allow Notifications", "app.allow-notifications"}}));
+  append_section(app_menu.get(), section({{"Quit", "app.quit"}}));
+  append_submenu(bar.get(), about.product_name.c_str(), app_menu);
 
-  append_submenu(bar, "File", section({{"Close Window", "app.close-window"}}));
+  append_submenu(bar.get(), "File", section({{"Close Window", "app.close-window"}}));
 
-  GMenu* edit = g_menu_new();
-  append_section(edit, section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}));
-  append_section(edit, section({{"Cut", "app.cut"},
-                                {"Copy", "app.copy"},
-                                {"Paste", "app.paste"},
-                                {"Select All", "app.select-all"}}));
-  append_section(edit, section({{"Find\u2026", "win.find"}}));
-  append_submenu(bar, "Edit", edit);
+  ObjectPtr<GMenu> edit(g_menu_new());
+  append_section(edit.get(), section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}));
+  append_section(edit.get(), section({{"Cut", "app.cut"},
+                                      {"Copy", "app.copy"},
+                                      {"Paste", "app.paste"},
+                                      {"Select All", "app.select-all"}}));
+  append_section(edit.get(), section({{"Find\u2026", "win.find"}}));
+  append_submenu(bar.get(), "Edit", edit);
 
-  GMenu* view = g_menu_new();
-  append_section(view, section({{"Reload", "app.reload"}}));
-  append_section(view, section({{"Zoom In", "win.page-zoom-in"},
-                                {"Zoom Out", "win.page-zoom-out"},
-                                {"Actual Size", "win.page-zoom-reset"}}));
-  append_section(view, section({{"Full Screen", "app.fullscreen"}}));
-  append_submenu(bar, "View", view);
+  ObjectPtr<GMenu> view(g_menu_new());
+  append_section(view.get(), section({{"Reload", "app.reload"}}));
+  append_section(view.get(), section({{"Zoom In", "win.page-zoom-in"},
+                                      {"Zoom Out", "win.page-zoom-out"},
+                                      {"Actual Size", "win.page-zoom-reset"}}));
+  append_section(view.get(), section({{"Full Screen", "app.fullscreen"}}));
+  append_submenu(bar.get(), "View", view);
 
-  GMenu* window = g_menu_new();
-  append_section(window, section({{"Minimize", "app.minimize"}, {"Zoom", "app.zoom"}}));
-  append_section(window, section({{"Close Window", "app.close-window"}}));
-  append_submenu(bar, "Window", window);
+  ObjectPtr<GMenu> window(g_menu_new());
+  append_section(window.get(), section({{"Minimize", "app.minimize"}, {"Zoom", "app.zoom"}}));
+  append_section(window.get(), section({{"Close Window", "app.close-window"}}));
+  append_submenu(bar.get(), "Window", window);
 
-  append_submenu(bar, "Help", g_menu_new());
+  append_submenu(bar.get(), "Help", ObjectPtr<GMenu>(g_menu_new()));
 
-  gtk_application_set_menubar(application, G_MENU_MODEL(bar));
-  g_object_unref(bar);
+  gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));
 }
 
 }  // namespace vornik::platform::gtk

@@ -218,11 +218,10 @@ void learn_body_markup(State& state, GDBusConnection* bus) {
       g_variant_new("(s)", "org.gtk.Notifications"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
       -1, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
         gboolean gtk_service = FALSE;
         if (reply != nullptr) {
-          g_variant_get(reply, "(b)", &gtk_service);
-          g_variant_unref(reply);
+          g_variant_get(reply.get(), "(b)", &gtk_service);
         }
         if (gtk_service) {
           return;
@@ -232,21 +231,20 @@ void learn_body_markup(State& state, GDBusConnection* bus) {
             kNotificationsInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
             G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
             +[](GObject* bus_object, GAsyncResult* capabilities_result, gpointer state_data) {
-              GVariant* capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus_object),
-                                                                     capabilities_result, nullptr);
+              VariantPtr capabilities(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus_object),
+                                                                    capabilities_result, nullptr));
               if (capabilities == nullptr) {
                 return;
               }
-              GVariantIter* names = nullptr;
+              GVariantIter* iter = nullptr;
+              g_variant_get(capabilities.get(), "(as)", &iter);
+              OwnedPtr<GVariantIter, g_variant_iter_free> names(iter);
               const gchar* name = nullptr;
-              g_variant_get(capabilities, "(as)", &names);
-              while (g_variant_iter_next(names, "&s", &name)) {
+              while (g_variant_iter_next(names.get(), "&s", &name)) {
                 if (g_strcmp0(name, "body-markup") == 0) {
                   static_cast<State*>(state_data)->body_is_markup = true;
                 }
               }
-              g_variant_iter_free(names);
-              g_variant_unref(capabilities);
             },
             data);
       },
@@ -396,18 +394,17 @@ void attach_desktop_notifications(GtkApplication* application, WebKitWebContext*
                    }),
                    state);
 
-  GSimpleAction* menu =
-      g_simple_action_new_stateful(kMenuAction, nullptr, g_variant_new_boolean(FALSE));
-  g_signal_connect(menu, "change-state", G_CALLBACK(on_menu_change), state);
-  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(menu));
-  state->menu_action = menu;
-  g_object_unref(menu);
+  ObjectPtr<GSimpleAction> menu(
+      g_simple_action_new_stateful(kMenuAction, nullptr, g_variant_new_boolean(FALSE)));
+  g_signal_connect(menu.get(), "change-state", G_CALLBACK(on_menu_change), state);
+  // The application's action map keeps it alive from here.
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(menu.get()));
+  state->menu_action = menu.get();
   update_menu(*state);
 
-  GSimpleAction* click = g_simple_action_new(kClickAction, G_VARIANT_TYPE_STRING);
-  g_signal_connect(click, "activate", G_CALLBACK(on_clicked), state);
-  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(click));
-  g_object_unref(click);
+  ObjectPtr<GSimpleAction> click(g_simple_action_new(kClickAction, G_VARIANT_TYPE_STRING));
+  g_signal_connect(click.get(), "activate", G_CALLBACK(on_clicked), state);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(click.get()));
 
   if (g_application_get_is_registered(G_APPLICATION(application))) {
     listen_for_tokens(*state);

@@ -1,5 +1,7 @@
 #include "platform/gtk/file_reveal.hpp"
 
+#include "platform/gtk/gobject_ptr.hpp"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -16,11 +18,8 @@ constexpr const char* file_manager_interface = "org.freedesktop.FileManager1";
 constexpr int call_timeout_ms = 60 * 1000;
 
 void on_show_items_done(GObject* source, GAsyncResult* result, gpointer /*data*/) {
-  g_autoptr(GError) error = nullptr;
   // Nothing in the answer is of use; it is taken only to be freed.
-  g_autoptr(GVariant) reply =
-      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  (void)reply;
+  VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
 }
 
 // Reveals asked for while the bus connection is still being made. GLib makes a first
@@ -52,8 +51,7 @@ void show_item(GDBusConnection* bus, const Reveal& reveal) {
 }
 
 void on_bus_ready(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) {
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
+  ObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, nullptr));
   WaitingReveals& waiting = waiting_reveals();
   std::vector<Reveal> reveals = std::move(waiting.reveals);
   waiting = {};
@@ -61,15 +59,14 @@ void on_bus_ready(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) 
     return;
   }
   for (const Reveal& reveal : reveals) {
-    show_item(bus, reveal);
+    show_item(bus.get(), reveal);
   }
 }
 
 }  // namespace
 
 void reveal_in_file_manager(const std::string& canonical_path, const std::string& startup_id) {
-  g_autoptr(GError) error = nullptr;
-  g_autofree gchar* uri = g_filename_to_uri(canonical_path.c_str(), nullptr, &error);
+  CharPtr uri(g_filename_to_uri(canonical_path.c_str(), nullptr, nullptr));
   if (uri == nullptr) {
     return;
   }
@@ -77,7 +74,7 @@ void reveal_in_file_manager(const std::string& canonical_path, const std::string
   // A startup id is text on the bus: one that is not UTF-8 is left out rather than the call.
   bool sendable =
       g_utf8_validate(startup_id.c_str(), static_cast<gssize>(startup_id.size()), nullptr);
-  waiting.reveals.push_back(Reveal{uri, sendable ? startup_id : std::string()});
+  waiting.reveals.push_back(Reveal{uri.get(), sendable ? startup_id : std::string()});
   if (!waiting.connecting) {
     waiting.connecting = true;
     g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus_ready, nullptr);
@@ -89,19 +86,19 @@ std::string startup_id_for_file_manager() {
   if (display == nullptr) {
     return {};
   }
-  g_autoptr(GdkAppLaunchContext) launch = gdk_display_get_app_launch_context(display);
+  ObjectPtr<GdkAppLaunchContext> launch(gdk_display_get_app_launch_context(display));
   // The id describes the program it is for; the user's file manager when the system names one.
-  g_autoptr(GAppInfo) file_manager = g_app_info_get_default_for_type("inode/directory", FALSE);
+  ObjectPtr<GAppInfo> file_manager(g_app_info_get_default_for_type("inode/directory", FALSE));
   if (file_manager == nullptr) {
-    file_manager = g_app_info_create_from_commandline(
-        "file-manager", "Files", G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, nullptr);
+    file_manager.reset(g_app_info_create_from_commandline(
+        "file-manager", "Files", G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, nullptr));
   }
   if (file_manager == nullptr) {
     return {};
   }
-  g_autofree char* id = g_app_launch_context_get_startup_notify_id(G_APP_LAUNCH_CONTEXT(launch),
-                                                                   file_manager, nullptr);
-  return id != nullptr ? id : "";
+  CharPtr id(g_app_launch_context_get_startup_notify_id(G_APP_LAUNCH_CONTEXT(launch.get()),
+                                                        file_manager.get(), nullptr));
+  return id != nullptr ? id.get() : "";
 }
 
 }  // namespace vornik::platform::gtk

@@ -1,5 +1,7 @@
 #include "platform/gtk/find_bar.hpp"
 
+#include "platform/gtk/gobject_ptr.hpp"
+
 #include <string>
 
 #include "browsing/browsing_texts.hpp"
@@ -13,8 +15,8 @@ constexpr guint32 kFindOptions =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
 struct FindBar {
-  WebKitWebView* view;
-  WebKitFindController* finder;
+  ObjectPtr<WebKitWebView> view;
+  ObjectPtr<WebKitFindController> finder;
   GtkSearchBar* bar;
   GtkEditable* entry;
   GtkLabel* status;
@@ -38,7 +40,7 @@ void search(FindBar* find) {
   std::string text = gtk_editable_get_text(find->entry);
   find->searched = text;
   if (text.empty()) {
-    webkit_find_controller_search_finish(find->finder);
+    webkit_find_controller_search_finish(find->finder.get());
     find->matches = FindMatches{};
     find->awaiting_first = false;
     show_status(find);
@@ -46,7 +48,8 @@ void search(FindBar* find) {
   }
   find->awaiting_first = true;
   // One more than is counted, so that the engine tells "more" apart from "exactly".
-  webkit_find_controller_search(find->finder, text.c_str(), kFindOptions, kMostCountedMatches + 1);
+  webkit_find_controller_search(find->finder.get(), text.c_str(), kFindOptions,
+                                kMostCountedMatches + 1);
 }
 
 void move(FindBar* find, bool forwards) {
@@ -63,10 +66,10 @@ void move(FindBar* find, bool forwards) {
     return;
   }
   if (forwards) {
-    webkit_find_controller_search_next(find->finder);
+    webkit_find_controller_search_next(find->finder.get());
     find->matches = next_of(find->matches);
   } else {
-    webkit_find_controller_search_previous(find->finder);
+    webkit_find_controller_search_previous(find->finder.get());
     find->matches = previous_of(find->matches);
   }
   show_status(find);
@@ -103,13 +106,13 @@ void on_search_mode(GObject*, GParamSpec*, gpointer data) {
     return;
   }
   // Closed: no highlight stays behind, and the keys go back to the page.
-  webkit_find_controller_search_finish(find->finder);
+  webkit_find_controller_search_finish(find->finder.get());
   find->matches = FindMatches{};
   find->searched.clear();
   find->awaiting_first = false;
   show_status(find);
-  if (gtk_widget_get_mapped(GTK_WIDGET(find->view))) {
-    gtk_widget_grab_focus(GTK_WIDGET(find->view));
+  if (gtk_widget_get_mapped(GTK_WIDGET(find->view.get()))) {
+    gtk_widget_grab_focus(GTK_WIDGET(find->view.get()));
   }
 }
 
@@ -136,11 +139,11 @@ gboolean on_entry_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierTy
 
 GSimpleAction* add_action(GtkApplicationWindow* window, const char* name, GCallback activate,
                           FindBar* find) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect(action, "activate", activate, find);
-  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action));
-  g_object_unref(action);
-  return action;
+  ObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect(action.get(), "activate", activate, find);
+  // The window's action map keeps it alive from here.
+  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
+  return action.get();
 }
 
 GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked, FindBar* find) {
@@ -155,8 +158,9 @@ GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked,
 
 GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
   auto* find = new FindBar{};
-  find->view = WEBKIT_WEB_VIEW(g_object_ref(view));
-  find->finder = WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view)));
+  find->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
+  find->finder.reset(
+      WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view))));
 
   GtkWidget* entry = gtk_search_entry_new();
   find->entry = GTK_EDITABLE(entry);
@@ -196,9 +200,7 @@ GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
   g_object_set_data_full(
       G_OBJECT(window), "vornik-find-bar", find, +[](gpointer data) {
         auto* bar_state = static_cast<FindBar*>(data);
-        g_signal_handlers_disconnect_by_data(bar_state->finder, bar_state);
-        g_object_unref(bar_state->finder);
-        g_object_unref(bar_state->view);
+        g_signal_handlers_disconnect_by_data(bar_state->finder.get(), bar_state);
         delete bar_state;
       });
 
@@ -227,8 +229,8 @@ GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
   g_signal_connect(keys, "key-pressed", G_CALLBACK(on_entry_key), find);
   gtk_widget_add_controller(entry, keys);
   g_signal_connect(bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), find);
-  g_signal_connect(find->finder, "found-text", G_CALLBACK(on_found), find);
-  g_signal_connect(find->finder, "failed-to-find-text", G_CALLBACK(on_not_found), find);
+  g_signal_connect(find->finder.get(), "found-text", G_CALLBACK(on_found), find);
+  g_signal_connect(find->finder.get(), "failed-to-find-text", G_CALLBACK(on_not_found), find);
 
   add_action(window, "find", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                open(static_cast<FindBar*>(data));

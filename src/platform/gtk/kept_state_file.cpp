@@ -41,8 +41,8 @@ void KeptStateFile::load() {
   if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) {
     return;
   }
-  written_.assign(contents, length);
-  g_free(contents);
+  CharPtr owned(contents);
+  written_.assign(owned.get(), length);
   *state_ = read_kept_state(written_);
 }
 

@@ -24,9 +24,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   }
   std::string host;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) {
-    g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-    if (parsed != nullptr && g_uri_get_host(parsed) != nullptr) {
-      host = g_uri_get_host(parsed);
+    OwnedPtr<GUri, g_uri_unref> parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
+    if (parsed != nullptr && g_uri_get_host(parsed.get()) != nullptr) {
+      host = g_uri_get_host(parsed.get());
     }
   }
   auto asset = host == kLocalContentHost ? assets->lookup(path) : std::nullopt;

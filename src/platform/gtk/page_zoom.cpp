@@ -1,5 +1,7 @@
 #include "platform/gtk/page_zoom.hpp"
 
+#include "platform/gtk/gobject_ptr.hpp"
+
 #include "browsing/kept_state.hpp"
 #include "browsing/zoom_levels.hpp"
 #include "platform/gtk/kept_state_file.hpp"
@@ -46,10 +48,9 @@ gboolean on_scroll(GtkEventControllerScroll* controller, double, double dy, gpoi
 
 void add_action(GtkApplicationWindow* window, const char* name, GCallback activate,
                 PageZoom* zoom) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect(action, "activate", activate, zoom);
-  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action));
-  g_object_unref(action);
+  ObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect(action.get(), "activate", activate, zoom);
+  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
 }
 
 }  // namespace

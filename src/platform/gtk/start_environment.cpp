@@ -1,5 +1,7 @@
 #include "platform/gtk/start_environment.hpp"
 
+#include "platform/gtk/gobject_ptr.hpp"
+
 #include <glob.h>
 #include <gtk/gtk.h>
 
@@ -67,9 +69,8 @@ StartEnvironment settle(bool may_change) {
     choose_software_drawing(environment);
   }
   // The process-wide connection made here is the one the application uses later.
-  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+  if (ObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)}) {
     environment.session_bus = true;
-    g_object_unref(bus);
   } else if (may_change) {
     // The engine hands the bus named here to its sandboxed web processes and aborts the whole
     // program when that bus's socket does not exist. An empty address names no bus, and GLib
