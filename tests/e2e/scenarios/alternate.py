@@ -3,6 +3,7 @@
 import os
 
 from . import common
+from .common import HandOut
 
 
 def run_group(run, checks, argv):
@@ -19,23 +20,11 @@ def run_group(run, checks, argv):
         common.expect_one_window(run, program)
         return ready
 
-    @checks.step("on it, a link to another host goes to the browser and the window stays")
-    def _():
-        mark = common.click(run, window, content, ready, "other-link")
-        common.wait_handled(run, "browser", f"https://{other}/elsewhere.html")
-        common.expect_not_unloaded(run, mark)
-        common.expect_one_window(run, program)
-
-    @checks.step("on it, a mailto: link goes to the mail handler")
-    def _():
-        common.click(run, window, content, ready, "mailto")
-        common.wait_handled(run, "mail", f"mailto:coach@{other}?subject=Hello")
-
-    @checks.step("on it, window.open goes to the browser, no second window")
-    def _():
-        common.click(run, window, content, ready, "open-same")
-        common.wait_handled(run, "browser", f"https://{alternate}/popup.html")
-        common.expect_one_window(run, program)
+    common.hand_out_steps(run, checks, program, window, content, ready, [
+        *common.links_elsewhere(other, on="on it, "),
+        HandOut("on it, window.open goes to the browser, no second window",
+                "open-same", "browser", f"https://{alternate}/popup.html", one_window=True),
+    ])
 
     @checks.step("on it, a blob: download lands in Downloads and is shown")
     def _():

@@ -5,6 +5,7 @@ import os
 import re
 import time
 import urllib.parse
+from typing import NamedTuple
 
 from harness.checks import expect
 from harness.waiting import wait_for
@@ -115,6 +116,45 @@ def click(run, window, content, ready, element_id):
                            where=lambda report: report.body.get("id") == element_id,
                            after=mark)
     return mark
+
+
+class HandOut(NamedTuple):
+    """A click that hands an address to one of the desktop's handlers: the check's name, the
+    element clicked, the handler and the address it gets; whether the page must stay, and
+    whether the program must still have its one window afterwards."""
+    step: str
+    element_id: str
+    kind: str
+    url: str
+    page_stays: bool = False
+    one_window: bool = False
+
+
+def links_elsewhere(other, on=""):
+    """The fixture page's two links away from the service, whichever service host it is on: to
+    another host and to the mail program. on starts the checks' names."""
+    return [
+        HandOut(f"{on}a link to another host goes to the browser and the window stays",
+                "other-link", "browser", f"https://{other}/elsewhere.html",
+                page_stays=True, one_window=True),
+        HandOut(f"{on}a mailto: link goes to the mail handler",
+                "mailto", "mail", f"mailto:coach@{other}?subject=Hello"),
+    ]
+
+
+def hand_out_steps(run, checks, program, window, content, ready, rows):
+    """One check a HandOut row, in order, each a real click on the page of the ready report."""
+    for row in rows:
+        @checks.step(row.step)
+        def _():
+            mark = click(run, window, content, ready, row.element_id)
+            wait_handled(run, row.kind, row.url)
+            if row.page_stays:
+                expect_not_unloaded(run, mark)
+            if row.one_window:
+                # The time a second window would take to show.
+                time.sleep(0.5)
+                expect_one_window(run, program)
 
 
 def wait_handled(run, kind, url, timeout=STEP_TIMEOUT):

@@ -7,6 +7,7 @@ import time
 from harness.checks import expect
 
 from . import common
+from .common import HandOut
 
 
 def run_group(run, checks, argv):
@@ -36,35 +37,14 @@ def run_group(run, checks, argv):
         expect(page == common.CONTENT_SIZE, f"the page's viewport is {page[0]}x{page[1]}")
         return content
 
-    @checks.step("a link to another host goes to the browser and the window stays")
-    def _():
-        mark = common.click(run, window, content, ready, "other-link")
-        common.wait_handled(run, "browser", f"https://{other}/elsewhere.html")
-        common.expect_not_unloaded(run, mark)
-        common.expect_one_window(run, program)
-
-    @checks.step("a mailto: link goes to the mail handler")
-    def _():
-        common.click(run, window, content, ready, "mailto")
-        common.wait_handled(run, "mail", f"mailto:coach@{other}?subject=Hello")
-
-    @checks.step("a tel: link goes to the phone handler")
-    def _():
-        common.click(run, window, content, ready, "tel")
-        common.wait_handled(run, "phone", "tel:+15550100")
-
-    @checks.step("window.open of another host goes to the browser, no second window")
-    def _():
-        common.click(run, window, content, ready, "open-other")
-        common.wait_handled(run, "browser", f"https://{other}/popup.html")
-        common.expect_one_window(run, program)
-
-    @checks.step("window.open on the service host goes to the browser, no second window")
-    def _():
-        common.click(run, window, content, ready, "open-same")
-        common.wait_handled(run, "browser", f"https://{primary}/popup.html")
-        time.sleep(0.5)
-        common.expect_one_window(run, program)
+    common.hand_out_steps(run, checks, program, window, content, ready, [
+        *common.links_elsewhere(other),
+        HandOut("a tel: link goes to the phone handler", "tel", "phone", "tel:+15550100"),
+        HandOut("window.open of another host goes to the browser, no second window",
+                "open-other", "browser", f"https://{other}/popup.html", one_window=True),
+        HandOut("window.open on the service host goes to the browser, no second window",
+                "open-same", "browser", f"https://{primary}/popup.html", one_window=True),
+    ])
 
     @checks.step("a target=_blank link on the service host opens nothing")
     def _():
@@ -76,11 +56,10 @@ def run_group(run, checks, argv):
         common.expect_not_unloaded(run, mark)
         common.expect_one_window(run, program)
 
-    @checks.step("a target=_blank link to another host goes to the browser, no second window")
-    def _():
-        common.click(run, window, content, ready, "blank-other")
-        common.wait_handled(run, "browser", f"https://{other}/blank.html")
-        common.expect_one_window(run, program)
+    common.hand_out_steps(run, checks, program, window, content, ready, [
+        HandOut("a target=_blank link to another host goes to the browser, no second window",
+                "blank-other", "browser", f"https://{other}/blank.html", one_window=True),
+    ])
 
     @checks.step("a frame of another host that loads by itself is cancelled, nothing handed out")
     def _():

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,14 @@ TEST(AccessTable, HoldsTheSixGrantsInOrderAndNothingDenied) {
   const AccessTable& access = table();
   ASSERT_EQ(access.allowed().size(), 2u);
   EXPECT_TRUE(access.denied().empty());
-  for (const char* command : {"open_external", "save_download"}) {
-    SCOPED_TRACE(command);
+  const auto check_remote = [](const AccessGrant& grant, const char* host) {
+    EXPECT_EQ(grant.origin, OriginKind::Remote);
+    ASSERT_TRUE(grant.pattern.has_value());
+    EXPECT_EQ(grant.pattern->protocol(), "https");
+    EXPECT_EQ(grant.pattern->hostname(), host);
+    EXPECT_EQ(grant.pattern->port(), "");
+  };
+  const auto check_command = [&](const char* command) {
     ASSERT_EQ(access.allowed().count(command), 1u);
     const auto& grants = access.allowed().at(command);
     ASSERT_EQ(grants.size(), 3u);
@@ -65,16 +72,16 @@ TEST(AccessTable, HoldsTheSixGrantsInOrderAndNothingDenied) {
     const char* hosts[] = {"app.vornik.test", "vornik.test"};
     for (std::size_t i = 1; i < 3; ++i) {
       SCOPED_TRACE(hosts[i - 1]);
-      EXPECT_EQ(grants[i].origin, OriginKind::Remote);
-      ASSERT_TRUE(grants[i].pattern.has_value());
-      EXPECT_EQ(grants[i].pattern->protocol(), "https");
-      EXPECT_EQ(grants[i].pattern->hostname(), hosts[i - 1]);
-      EXPECT_EQ(grants[i].pattern->port(), "");
+      check_remote(grants[i], hosts[i - 1]);
     }
     for (const AccessGrant& grant : grants) {
       EXPECT_EQ(grant.window_labels, std::vector<std::string>{"main"});
       EXPECT_TRUE(grant.webview_labels.empty());
     }
+  };
+  for (const char* command : {"open_external", "save_download"}) {
+    SCOPED_TRACE(command);
+    check_command(command);
   }
 }
 
@@ -140,24 +147,27 @@ TEST(AccessTable, ChecksEachCallByWindowAndPage) {
       {"empty URL", "main", "", Granted::None},
       {"bad port", "main", "https://app.vornik.test:99999/", Granted::None},
   };
+  const auto check = [](const std::string& command, const Case& c) {
+    auto checked = table().check_call(command, c.window, c.window, c.url);
+    if (c.granted == Granted::None) {
+      ASSERT_FALSE(checked.ok());
+      EXPECT_EQ(checked.error(), "Command " + command + " not allowed by ACL");
+      return;
+    }
+    ASSERT_TRUE(checked.ok()) << checked.error();
+    // The grant that let it through, as the table finds it for the same caller.
+    auto page = url::parse(c.url);
+    ASSERT_TRUE(page.ok());
+    const CallerOrigin origin{
+        is_local_content(*page) ? OriginKind::LocalContent : OriginKind::Remote, &*page};
+    auto grants = table().find_grants(command, c.window, c.window, origin);
+    ASSERT_TRUE(grants.has_value());
+    EXPECT_EQ(granted_by(table(), command, *grants), c.granted);
+  };
   for (const char* command : {"open_external", "save_download"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(command) + ": " + c.name);
-      auto checked = table().check_call(command, c.window, c.window, c.url);
-      if (c.granted == Granted::None) {
-        ASSERT_FALSE(checked.ok());
-        EXPECT_EQ(checked.error(), std::string("Command ") + command + " not allowed by ACL");
-      } else {
-        ASSERT_TRUE(checked.ok()) << checked.error();
-        // The grant that let it through, as the table finds it for the same caller.
-        auto page = url::parse(c.url);
-        ASSERT_TRUE(page.ok());
-        const CallerOrigin origin{
-            is_local_content(*page) ? OriginKind::LocalContent : OriginKind::Remote, &*page};
-        auto grants = table().find_grants(command, c.window, c.window, origin);
-        ASSERT_TRUE(grants.has_value());
-        EXPECT_EQ(granted_by(table(), command, *grants), c.granted);
-      }
+      check(command, c);
     }
   }
 }
@@ -169,19 +179,19 @@ TEST(AccessTable, RefusesEveryOtherNameWithTheNameAsSent) {
       "app|open_external", "shell:window_close", "internal:close_window", "",
       "Command",
   };
+  const auto check_refused = [](const std::string& name, const char* url) {
+    auto checked = table().check_call(name, "main", "main", url);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error(), "Command " + name + " not allowed by ACL");
+  };
   for (const std::string name : names) {
-    SCOPED_TRACE("'" + name + "'");
     for (const char* url : {"https://app.vornik.test/", "vornik://localhost/index.html"}) {
-      auto checked = table().check_call(name, "main", "main", url);
-      ASSERT_FALSE(checked.ok());
-      EXPECT_EQ(checked.error(), "Command " + name + " not allowed by ACL");
+      SCOPED_TRACE("'" + name + "' from " + url);
+      check_refused(name, url);
     }
   }
   // A name with an embedded NUL byte comes back byte for byte.
-  const std::string with_nul("open_external\0x", 15);
-  auto checked = table().check_call(with_nul, "main", "main", "https://app.vornik.test/");
-  ASSERT_FALSE(checked.ok());
-  EXPECT_EQ(checked.error(), "Command " + with_nul + " not allowed by ACL");
+  check_refused(std::string("open_external\0x", 15), "https://app.vornik.test/");
 }
 
 TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
@@ -230,13 +240,8 @@ TEST(AccessTable, FindGrantsMatchesOriginKindAndLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto found = table().find_grants("open_external", c.window, c.webview, c.origin);
-    if (c.expected.empty()) {
-      EXPECT_FALSE(found.has_value());
-    } else {
-      ASSERT_TRUE(found.has_value());
-      EXPECT_EQ(*found, c.expected);
-    }
+    const auto found = table().find_grants("open_external", c.window, c.webview, c.origin);
+    EXPECT_EQ(found, c.expected.empty() ? std::nullopt : std::optional(c.expected));
   }
   EXPECT_FALSE(table()
                    .find_grants("other", "main", "main", {OriginKind::LocalContent, nullptr})
@@ -271,11 +276,14 @@ TEST(AccessTable, LocalContentIsTheLocalOriginAlone) {
       {"about:blank", false},
       {"blob:vornik://localhost/1", false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    auto parsed = vornik::url::parse(c.url);
+  const auto check = [](const Case& c) {
+    const auto parsed = vornik::url::parse(c.url);
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(vornik::is_local_content(*parsed), c.local);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    check(c);
   }
 }
 

@@ -182,17 +182,19 @@ TEST(Base64Decode, RoundTripsOfEveryLengthModuloThree) {
   for (std::size_t n : {std::size_t{1} << 20, std::size_t{5} << 20}) {
     lengths.insert(lengths.end(), {n, n + 1, n + 2});
   }
+  const auto check = [](const std::string& data) {
+    auto decoded = decode_base64(encode(data));
+    ASSERT_TRUE(decoded.ok()) << describe(decoded.error());
+    EXPECT_EQ(decoded->size(), data.size());
+    EXPECT_TRUE(decoded->view() == data);
+  };
   for (std::size_t n : lengths) {
     SCOPED_TRACE(n);
     std::string data(n, '\0');
     for (char& c : data) {
       c = static_cast<char>(random());
     }
-    const std::string text = encode(data);
-    auto decoded = decode_base64(text);
-    ASSERT_TRUE(decoded.ok()) << describe(decoded.error());
-    EXPECT_EQ(decoded->size(), n);
-    EXPECT_TRUE(decoded->view() == data);
+    check(data);
   }
 }
 
@@ -201,20 +203,23 @@ TEST(Base64Decode, RoundTripsOfEveryLengthModuloThree) {
 TEST(Base64Decode, EveryOffsetOfALongTextReportsItsOwnFault) {
   const std::string valid = encode(std::string(3 * 100, 'x'));
   ASSERT_EQ(valid.size() % 4, 0u);
+  const auto check = [&valid](char bad, std::size_t at) {
+    std::string text = valid;
+    text[at] = bad;
+    auto decoded = decode_base64(text);
+    ASSERT_FALSE(decoded.ok());
+    // A '=' third or fourth in the last group is padding, not a fault of its own.
+    if (bad == '=' && at + 2 >= valid.size()) {
+      return;
+    }
+    EXPECT_EQ(decoded.error(),
+              (Base64Error{Base64Error::Kind::InvalidSymbol, static_cast<std::uint8_t>(bad), at}));
+  };
   for (char bad : {'-', '=', '\n', '\x80'}) {
     for (std::size_t at = 0; at < valid.size(); ++at) {
-      std::string text = valid;
-      text[at] = bad;
       SCOPED_TRACE(testing::Message()
                    << "byte " << int(static_cast<unsigned char>(bad)) << " at " << at);
-      auto decoded = decode_base64(text);
-      ASSERT_FALSE(decoded.ok());
-      Base64Error expected{Base64Error::Kind::InvalidSymbol, static_cast<std::uint8_t>(bad), at};
-      // A '=' third or fourth in the last group is padding, not a fault of its own.
-      if (bad == '=' && at + 2 >= valid.size()) {
-        continue;
-      }
-      EXPECT_EQ(decoded.error(), expected);
+      check(bad, at);
     }
   }
 }
@@ -224,20 +229,23 @@ TEST(Base64Decode, EveryOffsetOfALongTextReportsItsOwnFault) {
 TEST(Base64Decode, EveryByteValueIsJudgedByTheAlphabet) {
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const std::string valid = encode(std::string(3 * 100, '\x5A'));
+  const auto check = [&](int value, std::size_t at) {
+    std::string text = valid;
+    text[at] = static_cast<char>(value);
+    auto decoded = decode_base64(text);
+    if (alphabet.find(static_cast<char>(value)) != std::string::npos) {
+      ASSERT_TRUE(decoded.ok());
+      EXPECT_EQ(encode(decoded->view()), text);
+    } else {
+      ASSERT_FALSE(decoded.ok());
+      EXPECT_EQ(decoded.error(), (Base64Error{Base64Error::Kind::InvalidSymbol,
+                                              static_cast<std::uint8_t>(value), at}));
+    }
+  };
   for (std::size_t at : {std::size_t{0}, std::size_t{37}, std::size_t{255}, std::size_t{390}}) {
     for (int value = 0; value < 256; ++value) {
-      std::string text = valid;
-      text[at] = static_cast<char>(value);
       SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at);
-      auto decoded = decode_base64(text);
-      if (alphabet.find(static_cast<char>(value)) != std::string::npos) {
-        ASSERT_TRUE(decoded.ok());
-        EXPECT_EQ(encode(decoded->view()), text);
-      } else {
-        ASSERT_FALSE(decoded.ok());
-        EXPECT_EQ(decoded.error(), (Base64Error{Base64Error::Kind::InvalidSymbol,
-                                                static_cast<std::uint8_t>(value), at}));
-      }
+      check(value, at);
     }
   }
 }

@@ -127,11 +127,14 @@ TEST(CommandArguments, CopiesTheStringMemberExactly) {
       {{{"url", std::string("nul\0inside", 10)}}, std::string("nul\0inside", 10)},
       {{{"url", "first"}, {"URL", "other"}, {"extra", 5}}, "first"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.dump());
+  const auto check = [](const Case& c) {
     auto taken = vornik::take_string_argument(c.arguments, "open_external", "url");
     ASSERT_TRUE(taken.ok()) << taken.error();
     EXPECT_EQ(*taken, c.expected);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.dump());
+    check(c);
   }
 }
 

@@ -275,8 +275,7 @@ TEST(CommandHandler, SaveDownloadRejectsWithTheSavingError) {
       {"bad padding", {{"name", "a.txt"}, {"data", "aGk"}}, true},
       {"no home folder", {{"name", "a.txt"}, {"data", "aGk="}}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto check = [](const Case& c) {
     TemporaryHome home;
     FakeServices services(test_context());
     if (c.with_home) {
@@ -290,6 +289,10 @@ TEST(CommandHandler, SaveDownloadRejectsWithTheSavingError) {
     EXPECT_TRUE(outcome.handled);
     EXPECT_EQ(outcome.answers, std::vector<Answer>{rejected(direct.error())});
     EXPECT_EQ(home.entries(), 0u);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
   // Two of them spelled out.
   FakeServices services(test_context());

@@ -48,8 +48,7 @@ TEST(DeepLinkBadInput, LinkOfSeveralMebibytesGivesOneCutMessage) {
     DeepLinkShell shell;
     shell.open(
         {"vornikapp://gcal/" + repeat("p/", 1000) + "?" + c.query + "#" + repeat("f", kMiB)});
-    ASSERT_EQ(shell.main.scripts.size(), 1u);
-    EXPECT_EQ(shell.main.scripts[0], shell.script_for(c.ok, c.message));
+    EXPECT_EQ(shell.main.scripts, std::vector<std::string>{shell.script_for(c.ok, c.message)});
   }
 }
 

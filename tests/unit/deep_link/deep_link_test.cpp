@@ -118,8 +118,8 @@ TEST(DeepLink, EachLinkGivesItsOutcomeOrNothing) {
       continue;
     }
     EXPECT_EQ(shell.main.calls, kOneReturn);
-    ASSERT_EQ(shell.main.scripts.size(), 1u);
-    EXPECT_EQ(shell.main.scripts[0], shell.script_for(c.expected->ok, c.expected->message));
+    EXPECT_EQ(shell.main.scripts,
+              std::vector<std::string>{shell.script_for(c.expected->ok, c.expected->message)});
   }
 }
 

@@ -129,8 +129,7 @@ const Row kDecisionTable[] = {
 
 TEST(NavigationPolicy, DecisionTableNavigation) {
   const auto& config = service_context().config;
-  for (const Row& row : kDecisionTable) {
-    SCOPED_TRACE(row.name);
+  const auto check = [&](const Row& row) {
     auto url = vornik::url::parse(row.url);
     ASSERT_TRUE(url.ok()) << row.url;
 
@@ -148,12 +147,15 @@ TEST(NavigationPolicy, DecisionTableNavigation) {
     EXPECT_EQ(policy(*url, from_window()),
               row.navigation_allowed ? NavigationAnswer::Allow : NavigationAnswer::Refuse);
     EXPECT_EQ(services.opened, opened(row.navigation_opens));
+  };
+  for (const Row& row : kDecisionTable) {
+    SCOPED_TRACE(row.name);
+    check(row);
   }
 }
 
 TEST(NavigationPolicy, DecisionTableNewWindow) {
-  for (const Row& row : kDecisionTable) {
-    SCOPED_TRACE(row.name);
+  const auto check = [&](const Row& row) {
     auto url = vornik::url::parse(row.url);
     ASSERT_TRUE(url.ok()) << row.url;
     EXPECT_EQ(vornik::decide_new_window(*url, from_window(), service_context().config),
@@ -164,6 +166,10 @@ TEST(NavigationPolicy, DecisionTableNewWindow) {
     EXPECT_EQ(policy(*url, NewWindowFeatures{}, from_window()), NewWindowAnswer::Deny);
     EXPECT_EQ(services.opened, opened(row.new_window_opens));
     EXPECT_TRUE(services.created.empty());
+  };
+  for (const Row& row : kDecisionTable) {
+    SCOPED_TRACE(row.name);
+    check(row);
   }
 }
 
@@ -192,8 +198,7 @@ TEST(NavigationPolicy, PlainHttpOfAServiceHostComesOverHttpsOrNotAtAll) {
        nullptr},
   };
   const auto& config = service_context().config;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto check = [&](const Case& c) {
     auto url = vornik::url::parse(c.url);
     ASSERT_TRUE(url.ok());
     vornik::NavigationVerdict verdict = vornik::decide_navigation(*url, config);
@@ -216,6 +221,10 @@ TEST(NavigationPolicy, PlainHttpOfAServiceHostComesOverHttpsOrNotAtAll) {
     FakeServices services(service_context());
     vornik::make_new_window_policy(services.handle())(*url, {}, from_window());
     EXPECT_EQ(services.opened, std::vector<std::string>{url->href()});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }
 

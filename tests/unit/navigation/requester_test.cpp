@@ -180,8 +180,7 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
        NavigationAnswer::Refuse,
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto check = [&](const Case& c) {
     auto url = url::parse(c.url);
     ASSERT_TRUE(url.ok());
     NavigationOrigin asked = c.origin;
@@ -190,6 +189,10 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
     auto policy = make_navigation_policy(services.handle());
     EXPECT_EQ(policy(*url, asked), c.answer);
     EXPECT_EQ(services.opened, c.opened);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }
 
@@ -259,8 +262,7 @@ TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
        false},
   };
   const auto& config = service_context().config;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto check = [&](const Case& c) {
     NavigationOrigin asked = window_beside(c.frames);
     Requester expected = c.window ? Requester::Window : Requester::OtherFrame;
     EXPECT_EQ(classify_requester(asked, RequestKind::Navigation, config), expected);
@@ -277,6 +279,10 @@ TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
     FakeServices clicked(service_context());
     make_navigation_policy(clicked.handle())(*url, asked);
     EXPECT_EQ(clicked.opened, std::vector<std::string>{"https://elsewhere.example/x"});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }
 

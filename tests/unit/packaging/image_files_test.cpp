@@ -89,9 +89,7 @@ IconRecord pattern(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(PngFile, KeepsEveryPixel) {
-  for (const auto& [width, height] :
-       std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {3, 2}, {32, 32}, {257, 5}}) {
-    SCOPED_TRACE(testing::Message() << width << "x" << height);
+  const auto check = [](std::uint32_t width, std::uint32_t height) {
     const IconRecord image = pattern(width, height);
     const Result<Bytes, std::string> png = png_file(image);
     ASSERT_TRUE(png.ok()) << png.error();
@@ -99,6 +97,11 @@ TEST(PngFile, KeepsEveryPixel) {
     EXPECT_EQ(back.width, width);
     EXPECT_EQ(back.height, height);
     EXPECT_EQ(back.rgba, image.rgba);
+  };
+  for (const auto& [width, height] :
+       std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {3, 2}, {32, 32}, {257, 5}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    check(width, height);
   }
 }
 

@@ -137,7 +137,7 @@ TEST(IconDrawing, SamePictureAtEverySize) {
       {24.5, 15.5, Paint::Tile}, {16, 21.5, Paint::Ink},     {16, 26, Paint::Tile},
       {4, 16, Paint::Tile},      {0.5, 31.5, Paint::Clear},  {31.5, 31.5, Paint::Clear},
   };
-  for (std::uint32_t size : {32u, 64u, 128u, 256u, 512u}) {
+  const auto check_size = [&probes](std::uint32_t size) {
     const IconRecord icon = draw_icon(size);
     ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(size) * size * 4);
     for (const Probe& probe : probes) {
@@ -146,6 +146,10 @@ TEST(IconDrawing, SamePictureAtEverySize) {
       const auto y = static_cast<std::uint32_t>(probe.y * size / 32);
       EXPECT_EQ(classify(pixel_at(icon, x, y)), probe.paint);
     }
+  };
+  for (std::uint32_t size : {32u, 64u, 128u, 256u, 512u}) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    check_size(size);
   }
 }
 

@@ -54,9 +54,7 @@ TEST(AccessPattern, ReportsTheComponentsTheTableDescribes) {
 }
 
 TEST(AccessPattern, MissingOrEmptyPartsBecomeWildcards) {
-  for (const char* text :
-       {"https://app.example.com", "https://app.example.com/", "https://app.example.com/?#"}) {
-    SCOPED_TRACE(text);
+  const auto check = [&](const char* text) {
     auto pattern = make_access_pattern(text);
     ASSERT_TRUE(pattern.ok()) << pattern.error();
     EXPECT_EQ(pattern->pathname(), "*");
@@ -65,6 +63,11 @@ TEST(AccessPattern, MissingOrEmptyPartsBecomeWildcards) {
     EXPECT_EQ(pattern->port(), "");
     EXPECT_TRUE(pattern->matches(parse("https://app.example.com/any/path?q#f").value()));
     EXPECT_FALSE(pattern->matches(parse("https://app.example.com:1/").value()));
+  };
+  for (const char* text :
+       {"https://app.example.com", "https://app.example.com/", "https://app.example.com/?#"}) {
+    SCOPED_TRACE(text);
+    check(text);
   }
 }
 
@@ -93,13 +96,16 @@ TEST(AccessPattern, FixedPathPrefixes) {
 }
 
 TEST(AccessPattern, RefusesWhatTheSubsetLacksWithAReason) {
+  const auto check = [&](const char* text) {
+    auto pattern = make_access_pattern(text);
+    ASSERT_FALSE(pattern.ok());
+    EXPECT_FALSE(pattern.error().empty());
+  };
   for (const char* text : {"https://:sub.example.com/*", "https://app.example.com/:id",
                            "https://(a|b).example.com/", "https://app.example.com/*/x",
                            "http{s}?://app.example.com/*", "/relative/*", "https://bad host/*"}) {
     SCOPED_TRACE(text);
-    auto pattern = make_access_pattern(text);
-    ASSERT_FALSE(pattern.ok());
-    EXPECT_FALSE(pattern.error().empty());
+    check(text);
   }
 }
 

@@ -90,11 +90,14 @@ TEST(ProgramUrl, ResolvesLinksAgainstThePage) {
       {"mailto:a@b", "mailto:a@b"},
       {"\\\\evil.example\\x", "https://evil.example/x"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.link);
+  const auto check = [&](const auto& c) {
     auto url = parse(c.link, &page);
     ASSERT_TRUE(url.ok());
     EXPECT_EQ(url->href(), c.href);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    check(c);
   }
 }
 

@@ -84,8 +84,7 @@ TEST(Utf8, ReplacesEachMaximalSubpart) {
 TEST(Utf8, EncodesEveryLengthAndReadsItBack) {
   const char32_t values[] = {0x0,    0x41,   0x7F,   0x80,    0x7FF,   0x800,   0xD7FF,
                              0xE000, 0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
-  for (char32_t value : values) {
-    SCOPED_TRACE(static_cast<unsigned>(value));
+  const auto check = [&](char32_t value) {
     std::string out;
     append_utf8(out, value);
     const std::size_t expected_length = value < 0x80      ? 1
@@ -97,6 +96,10 @@ TEST(Utf8, EncodesEveryLengthAndReadsItBack) {
     EXPECT_TRUE(unit.well_formed);
     EXPECT_EQ(unit.length, expected_length);
     EXPECT_EQ(unit.code_point, value);
+  };
+  for (char32_t value : values) {
+    SCOPED_TRACE(static_cast<unsigned>(value));
+    check(value);
   }
 }
 

@@ -64,37 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"clear_hides", BadgeCall{BadgeCall::Kind::Clear, 7}, LauncherCount{0, false}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-struct PageCase {
-  const char* name;
-  const char* page;
-  bool allowed;
-};
-
-void PrintTo(const PageCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class BadgePages : public ::testing::TestWithParam<PageCase> {};
+class BadgePages : public ::testing::TestWithParam<testing::PageCase> {};
 
 TEST_P(BadgePages, OnlyServicePagesMaySetIt) {
+  const bool allowed = GetParam().expected == PermissionVerdict::Ask;
   for (const BadgeCall& call : {count(3), BadgeCall{BadgeCall::Kind::Clear, 0}}) {
     auto got = launcher_count_for(parsed(GetParam().page), config(), call);
-    EXPECT_EQ(got.ok(), GetParam().allowed);
+    EXPECT_EQ(got.ok(), allowed);
     if (!got.ok()) {
       EXPECT_EQ(got.error(), BadgeRefusal::NotAllowed);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, BadgePages,
-    ::testing::Values(PageCase{"primary", "https://app.example.com/", true},
-                      PageCase{"alternate", "https://example.com/x", true},
-                      PageCase{"other_host", "https://elsewhere.example.org/", false},
-                      PageCase{"plain_http", "http://app.example.com/", false},
-                      PageCase{"other_port", "https://app.example.com:444/", false},
-                      PageCase{"about_blank", "about:blank", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, BadgePages, ::testing::ValuesIn(testing::service_and_other_pages()),
+                         testing::page_case_name);
 
 // A refused page learns nothing of whether its number was a count.
 TEST(BadgePages, RefusedPageIsRefusedBeforeItsNumberIsRead) {

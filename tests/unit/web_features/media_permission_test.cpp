@@ -28,20 +28,8 @@ TEST_P(MediaPages, OnlyServicePagesAreAsked) {
             GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, MediaPages,
-    ::testing::Values(
-        PageCase{"primary", "https://app.example.com/session/1", PermissionVerdict::Ask},
-        PageCase{"alternate", "https://example.com/", PermissionVerdict::Ask},
-        PageCase{"other_host", "https://elsewhere.example.org/", PermissionVerdict::Deny},
-        PageCase{"subdomain", "https://evil.app.example.com/", PermissionVerdict::Deny},
-        PageCase{"plain_http", "http://app.example.com/", PermissionVerdict::Deny},
-        PageCase{"other_port", "https://app.example.com:8443/", PermissionVerdict::Deny},
-        PageCase{"written_default_port", "https://app.example.com:443/", PermissionVerdict::Ask},
-        PageCase{"blob", "blob:https://app.example.com/1234", PermissionVerdict::Deny},
-        PageCase{"about_blank", "about:blank", PermissionVerdict::Deny},
-        PageCase{"data", "data:text/html,hi", PermissionVerdict::Deny}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, MediaPages, ::testing::ValuesIn(testing::service_and_other_pages()),
+                         testing::page_case_name);
 
 TEST(MediaPermission, NothingAskedIsRefused) {
   MediaAnswers none;

@@ -276,8 +276,7 @@ TEST_F(DeepLinkInPage, AlternateHostGetsTheFragmentToo) {
 }
 
 TEST_F(DeepLinkInPage, TrickyMessagesInTheFragmentDecodeBackExactly) {
-  for (const auto& m : tricky_messages()) {
-    SCOPED_TRACE(m.name);
+  const auto check = [&](const auto& m) {
     load(Page::WithoutDevice, config().start_url());
     open({"vornikapp://gcal?msg=" + m.encoded});
     auto decoded = vt::evaluate_json(
@@ -285,6 +284,10 @@ TEST_F(DeepLinkInPage, TrickyMessagesInTheFragmentDecodeBackExactly) {
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(nlohmann::json::parse(*decoded).get<std::string>(), m.expected);
     expect_not_reloaded(state());
+  };
+  for (const auto& m : tricky_messages()) {
+    SCOPED_TRACE(m.name);
+    check(m);
   }
 }
 

@@ -315,8 +315,9 @@ TEST_F(KeyWindow, MenuItemsStillShowTheirShortcuts) {
       {"Minimize", "<Control>m"},    {"Reload", "<Control>r"},
   };
   for (const auto& [text, accel] : expected) {
-    ASSERT_EQ(items.count(text), 1u) << text;
-    EXPECT_EQ(items[text], accel) << text;
+    SCOPED_TRACE(text);
+    EXPECT_EQ(items.count(text), 1u);
+    EXPECT_EQ(items[text], accel);
   }
 }
 

@@ -75,8 +75,7 @@ TEST_F(PlainHttp, EveryRoadToAServiceHostIsTakenOverHttps) {
            "document.forms[0].submit(), 100);</script>",
        false},
   };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
+  const auto check = [&](const Road& road) {
     load(road.html);
     StartedLoads started(program.view());
     if (road.click) {
@@ -92,6 +91,10 @@ TEST_F(PlainHttp, EveryRoadToAServiceHostIsTakenOverHttps) {
       EXPECT_EQ(uri.rfind("http:", 0), std::string::npos) << uri;
     }
     EXPECT_TRUE(program.handed_out().empty());
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    check(road);
   }
 }
 

@@ -120,9 +120,11 @@ TEST_F(LongCalls, ManyAtOnceEachLandAndSettleOnce) {
   EXPECT_THAT(testing::download_names(program),
               ElementsAre("f0.bin", "f1.bin", "f2.bin", "f3.bin"));
   for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
     auto content = testing::file_content(program.downloads() + "/f" + std::to_string(i) + ".bin");
-    ASSERT_TRUE(content);
-    EXPECT_TRUE(*content == testing::pattern_bytes(testing::Pattern::Mixed, 1500000 + i)) << i;
+    EXPECT_TRUE(content.has_value());
+    EXPECT_TRUE(content &&
+                *content == testing::pattern_bytes(testing::Pattern::Mixed, 1500000 + i));
   }
 }
 

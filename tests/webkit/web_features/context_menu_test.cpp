@@ -36,11 +36,8 @@ gboolean record_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResul
   return FALSE;
 }
 
-// Right-clicks the element and gives the menu that opened; the menu is closed again.
-ShownMenu open_menu_on(ProgramWindow& program, const std::string& selector) {
-  ShownMenu shown;
-  gulong id = g_signal_connect(program.view(), "context-menu", G_CALLBACK(record_menu), &shown);
-  EXPECT_TRUE(testing::click_element(program, selector, 3));
+// The menu on screen once it shows, or null when none showed in time.
+GtkPopoverMenu* wait_for_shown_menu(ProgramWindow& program) {
   GtkPopoverMenu* popover = nullptr;
   testing::run_until([&] {
     auto found = testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
@@ -49,6 +46,15 @@ ShownMenu open_menu_on(ProgramWindow& program, const std::string& selector) {
     popover = found.empty() ? nullptr : GTK_POPOVER_MENU(found.front());
     return popover != nullptr;
   });
+  return popover;
+}
+
+// Right-clicks the element and gives the menu that opened; the menu is closed again.
+ShownMenu open_menu_on(ProgramWindow& program, const std::string& selector) {
+  ShownMenu shown;
+  gulong id = g_signal_connect(program.view(), "context-menu", G_CALLBACK(record_menu), &shown);
+  EXPECT_TRUE(testing::click_element(program, selector, 3));
+  GtkPopoverMenu* popover = wait_for_shown_menu(program);
   g_signal_handler_disconnect(program.view(), id);
   if (popover != nullptr) {
     shown.labels = testing::menu_labels(gtk_popover_menu_get_menu_model(popover));
@@ -161,14 +167,7 @@ TEST(SpellingInTheWindow, MisspeltWordGetsSuggestions) {
   EXPECT_TRUE(has(shown.actions, WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS));
   EXPECT_TRUE(has(shown.actions, WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING));
   EXPECT_TRUE(has(shown.actions, WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING));
-  GtkPopoverMenu* popover = nullptr;
-  testing::run_until([&] {
-    auto found = testing::descendants(GTK_WIDGET(program.view()), [](GtkWidget* widget) {
-      return GTK_IS_POPOVER_MENU(widget) && gtk_widget_get_visible(widget);
-    });
-    popover = found.empty() ? nullptr : GTK_POPOVER_MENU(found.front());
-    return popover != nullptr;
-  });
+  GtkPopoverMenu* popover = wait_for_shown_menu(program);
   ASSERT_NE(popover, nullptr);
   EXPECT_THAT(testing::menu_labels(gtk_popover_menu_get_menu_model(popover)),
               ::testing::Contains("misspelled"));
