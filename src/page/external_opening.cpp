@@ -23,6 +23,10 @@ bool passes_external_opening_rule(std::string_view url_text) {
   return false;
 }
 
+bool reaches_system_unchanged(std::string_view url_text) {
+  return url_text.find('\0') == std::string_view::npos;
+}
+
 void apply_external_opening_rule(const shell::AppHandle& app, std::string_view url_text) {
   if (passes_external_opening_rule(url_text)) {
     app.services().open_url(without_attachments(url_text));

@@ -1,11 +1,10 @@
 #include "platform/gtk/file_chooser.hpp"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "web_features/folder_upload.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -35,38 +34,28 @@ struct Choice {
   GtkWindow* window;
   ObjectPtr<WebKitFileChooserRequest> request;
   bool folder = false;
+  // Released with the choice, once it has answered.
+  ObjectPtr<GtkFileChooserNative> dialog;
 };
-
-// The engine takes a chosen folder for one file; the page asked for what is in it.
-void add_files_under(const std::string& folder, std::vector<std::string>& paths) {
-  std::error_code error;
-  std::filesystem::recursive_directory_iterator it(folder, error);
-  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    std::error_code kind_error;
-    if (it->is_regular_file(kind_error) && !it->is_symlink(kind_error)) {
-      paths.push_back(it->path().string());
-    }
-  }
-}
 
 void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
   auto* choice = static_cast<Choice*>(data);
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) {
-    GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-    for (guint i = 0; i < g_list_model_get_n_items(files); ++i) {
-      ObjectPtr<GFile> file(G_FILE(g_list_model_get_item(files, i)));
+    ObjectPtr<GListModel> files(gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog)));
+    for (guint i = 0; i < g_list_model_get_n_items(files.get()); ++i) {
+      ObjectPtr<GFile> file(G_FILE(g_list_model_get_item(files.get(), i)));
       CharPtr path(g_file_get_path(file.get()));
       if (!path) {
         continue;
       }
       if (choice->folder) {
-        add_files_under(path.get(), paths);
+        std::vector<std::string> found = files_under_folder(path.get());
+        paths.insert(paths.end(), found.begin(), found.end());
       } else {
         paths.emplace_back(path.get());
       }
     }
-    g_object_unref(files);
   }
   if (paths.empty()) {
     webkit_file_chooser_request_cancel(choice->request.get());
@@ -79,7 +68,6 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
     webkit_file_chooser_request_select_files(choice->request.get(), names.data());
   }
   delete choice;
-  g_object_unref(dialog);
 }
 
 void open_chooser(Choice* choice, bool folder) {
@@ -98,16 +86,16 @@ void open_chooser(Choice* choice, bool folder) {
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), filter);
   }
+  choice->dialog.reset(dialog);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), choice);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 void on_folder_answer(GObject* source, GAsyncResult* result, gpointer data) {
   auto* choice = static_cast<Choice*>(data);
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-  bool folder = value != nullptr && jsc_value_to_boolean(value);
-  g_clear_object(&value);
+  ObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+  bool folder = value && jsc_value_to_boolean(value.get());
   if (choice->window == nullptr) {
     webkit_file_chooser_request_cancel(choice->request.get());
     delete choice;

@@ -6,22 +6,13 @@
 
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/app_menu.hpp"
-#include "platform/gtk/desktop_notifications.hpp"
 #include "platform/gtk/file_reveal.hpp"
-#include "platform/gtk/local_content_scheme.hpp"
 #include "platform/gtk/memory_release.hpp"
-#include "platform/gtk/notice_scheme.hpp"
-#include "platform/gtk/spell_checking.hpp"
+#include "platform/gtk/session_bus.hpp"
+#include "platform/gtk/url_opener.hpp"
 #include "platform/posix/home_folder.hpp"
 
 namespace vornik::platform::gtk {
-
-void GtkUrlSchemeService::notify(std::vector<std::string> urls) {
-  current_ = std::move(urls);
-  for (const auto& listener : listeners_) {
-    listener(current_);
-  }
-}
 
 GtkShell::GtkShell(const AppContext& context, ShellParts parts)
     : context_(context),
@@ -49,34 +40,12 @@ void GtkShell::make_application() {
   g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
 }
 
-bool GtkShell::name_is_taken() {
-  if (!parts_.environment.session_bus) {
-    return false;
-  }
-  // The process-wide connection, made when the environment was settled.
-  ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!bus) {
-    return false;
-  }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "NameHasOwner", g_variant_new("(s)", context_.config.identifier().c_str()),
-      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  gboolean taken = FALSE;
-  if (reply != nullptr) {
-    g_variant_get(reply, "(b)", &taken);
-    g_variant_unref(reply);
-  }
-  return taken;
-}
-
 Status<std::string> GtkShell::register_application() {
   make_application();
-  GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(application_.get()), nullptr, &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    return fail(text);
+  GError* raw_error = nullptr;
+  if (!g_application_register(G_APPLICATION(application_.get()), nullptr, &raw_error)) {
+    ErrorPtr error(raw_error);
+    return fail(std::string(error->message));
   }
   return Ok{};
 }
@@ -89,7 +58,7 @@ Result<Ok, shell::RunError> GtkShell::begin() {
   // The page starts loading before the name is claimed, which takes a round of the bus and the
   // application's own start-up. A second start sets nothing up: it only hands its request to
   // the instance that holds the name.
-  if (!name_is_taken()) {
+  if (!parts_.environment.session_bus || !bus_name_is_taken(context_.config.identifier())) {
     run_setup();
   }
   if (setup_error_) {
@@ -106,9 +75,7 @@ Result<Ok, shell::RunError> GtkShell::begin() {
     return Ok{};
   }
   // Shown only now: GTK gives a window its application's identity when it is first shown.
-  for (auto& [label, window] : windows_) {
-    window->join_application(application_.get(), activation_.own);
-  }
+  windows_.join_application(application_.get(), activation_.own);
   // The name's owner may have ended before this start claimed it.
   run_setup();
   if (setup_error_) {
@@ -159,9 +126,7 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
 void GtkShell::on_activate(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   // A plain second start brings the running window forward.
-  for (auto& [label, window] : shell->windows_) {
-    window->show();
-  }
+  shell->windows_.show_all();
 }
 
 void GtkShell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer self) {
@@ -180,30 +145,6 @@ void GtkShell::on_shutdown(GApplication*, gpointer self) {
   shell->windows_.clear();
 }
 
-void GtkShell::make_engine() {
-  if (web_context_) {
-    return;
-  }
-  web_context_.reset(webkit_web_context_new());
-  // Cookies, storage and cache persist as a browser's do, under the application's own name.
-  const std::string& id = context_.config.identifier();
-  CharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
-  CharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  network_session_.reset(webkit_network_session_new(data_dir.get(), cache_dir.get()));
-  // No download handler: whatever the engine starts as a download is cancelled.
-  g_signal_connect(network_session_.get(), "download-started",
-                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-                     webkit_download_cancel(download);
-                   }),
-                   nullptr);
-  register_notice_scheme(web_context_.get());
-  configure_spell_checking(web_context_.get());
-  attach_desktop_notifications(application_.get(), web_context_.get(), context_.config);
-  if (context_.assets != nullptr) {
-    register_local_content_scheme(web_context_.get(), *context_.assets);
-  }
-}
-
 void GtkShell::run_setup() {
   if (set_up_) {
     return;
@@ -220,20 +161,7 @@ void GtkShell::run_setup() {
 }
 
 void GtkShell::open_url(const std::string& url) {
-  // The system takes a C string: a text with a NUL in it cannot be handed over unchanged, and
-  // what comes before the NUL is not what the page asked for.
-  if (url.find('\0') != std::string::npos) {
-    return;
-  }
-  ObjectPtr<GAppLaunchContext> launch;
-  if (GdkDisplay* display = gdk_display_get_default()) {
-    launch.reset(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
-  }
-  if (launch) {
-    // The browser or mail program gets the user's environment, not the shell's choices.
-    give_back_user_environment(launch.get(), parts_.environment);
-  }
-  g_app_info_launch_default_for_uri_async(url.c_str(), launch.get(), nullptr, nullptr, nullptr);
+  open_with_default_handler(url, parts_.environment);
 }
 
 void GtkShell::reveal_file(const std::string& canonical_path) {
@@ -248,37 +176,32 @@ Status<std::string> GtkShell::create_window(shell::WindowSettings settings) {
   if (!application_) {
     return fail(std::string("the event loop is not running"));
   }
-  if (windows_.count(settings.label) != 0) {
+  if (windows_.contains(settings.label)) {
     return fail("a window labelled `" + settings.label + "` already exists");
   }
-  make_engine();
+  if (!engine_) {
+    engine_ = make_engine_session(application_.get(), context_);
+  }
   std::string label = settings.label;
   WebViewEnvironment environment{application_.get(),
                                  &activation_,
-                                 web_context_.get(),
-                                 network_session_.get(),
+                                 engine_->web_context.get(),
+                                 engine_->network_session.get(),
                                  &bridge_,
                                  parts_.opener_link_listener,
                                  context_.config.identifier(),
                                  &context_.config,
                                  parts_.environment.software_rendering,
                                  &kept_state_};
-  auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment, [this, label] {
-    auto it = windows_.find(label);
-    if (it != windows_.end()) {
-      // Freed after the destroy signal has finished with it.
-      closed_windows_.push_back(std::move(it->second));
-      windows_.erase(it);
-    }
-  });
+  auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment,
+                                               [this, label] { windows_.close(label); });
   release_memory_after_first_load(window->web_view());
-  windows_.emplace(label, std::move(window));
+  windows_.add(label, std::move(window));
   return Ok{};
 }
 
 shell::WebWindow* GtkShell::window(std::string_view label) {
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second.get();
+  return windows_.find(label);
 }
 
 shell::UrlSchemeService* GtkShell::url_scheme_service() {

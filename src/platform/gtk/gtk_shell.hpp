@@ -1,13 +1,11 @@
 #pragma once
 
-// The running GTK shell: the application and its event loop, the one web context and network
-// session, the windows, the URL opener, the path service and the URL-scheme service.
+// The running GTK shell: the application's lifetime and event loop, and the services it offers
+// the core, each handed to the file that does that job.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,28 +13,15 @@
 #include "config/app_context.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/engine_session.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "platform/gtk/gtk_web_window.hpp"
 #include "platform/gtk/kept_state_file.hpp"
 #include "platform/gtk/start_environment.hpp"
+#include "platform/gtk/url_scheme_service.hpp"
+#include "platform/gtk/window_registry.hpp"
 #include "shell/shell.hpp"
 
 namespace vornik::platform::gtk {
-
-class GtkUrlSchemeService final : public shell::UrlSchemeService {
- public:
-  explicit GtkUrlSchemeService(std::vector<std::string> schemes) : schemes_(std::move(schemes)) {}
-  const std::vector<std::string>& schemes() const override { return schemes_; }
-  void add_listener(shell::OpenUrlsListener listener) override {
-    listeners_.push_back(std::move(listener));
-  }
-  void notify(std::vector<std::string> urls);
-
- private:
-  std::vector<std::string> schemes_;
-  std::vector<std::string> current_;
-  std::vector<shell::OpenUrlsListener> listeners_;
-};
 
 struct ShellParts {
   bool opener_link_listener = false;
@@ -75,10 +60,8 @@ class GtkShell final : public shell::BuiltShell, public shell::Services {
                       gpointer self);
   static void on_shutdown(GApplication* application, gpointer self);
   void make_application();
-  bool name_is_taken();
   Status<std::string> register_application();
   Result<Ok, shell::RunError> begin();
-  void make_engine();
   void run_setup();
 
   const AppContext& context_;
@@ -90,10 +73,9 @@ class GtkShell final : public shell::BuiltShell, public shell::Services {
   // Declared before the windows, so that every window is gone before the engine and the
   // application are released.
   ObjectPtr<GtkApplication> application_;
-  ObjectPtr<WebKitWebContext> web_context_;
-  ObjectPtr<WebKitNetworkSession> network_session_;
-  std::vector<std::unique_ptr<GtkWebWindow>> closed_windows_;
-  std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
+  // Made with the first window.
+  std::optional<EngineSession> engine_;
+  WindowRegistry windows_;
   bool set_up_ = false;
   std::optional<std::string> setup_error_;
 };

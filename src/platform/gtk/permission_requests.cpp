@@ -13,6 +13,7 @@
 #include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/capture_asker.hpp"
+#include "web_features/capture_grant.hpp"
 #include "web_features/media_permission.hpp"
 
 namespace vornik::platform::gtk {
@@ -58,27 +59,8 @@ void answer(WebKitPermissionRequest* request, bool allowed) {
 void decide(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest* request,
             const url::Url& page, const MediaRequest& asked,
             const std::vector<CaptureFrame>& frames) {
-  std::string host(page.host());
-  CaptureAsker asker = who_may_ask(page, asked, frames);
-  switch (asker.kind) {
-    case CaptureAsker::Kind::Unknown:
-      // Nobody to name, and no grant of the page's to share.
-      answer(request, false);
-      return;
-    case CaptureAsker::Kind::PageOrFrame: {
-      std::string key = frame_answers_key(asker.frame_host, host);
-      if (std::optional<bool> earlier = state->answers.answer(key, asked)) {
-        answer(request, *earlier);
-      } else {
-        ask(state, view, request, host, key,
-            frame_media_request_text(asker.frame_host, host, asked), asked);
-      }
-      return;
-    }
-    case CaptureAsker::Kind::Page:
-      break;
-  }
-  switch (decide_media_request(page, asked, state->config, state->answers)) {
+  CaptureDecision decision = decide_capture(page, asked, frames, state->config, state->answers);
+  switch (decision.verdict) {
     case PermissionVerdict::Allow:
       answer(request, true);
       break;
@@ -86,7 +68,8 @@ void decide(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest
       answer(request, false);
       break;
     case PermissionVerdict::Ask:
-      ask(state, view, request, host, host, media_request_text(host, asked), asked);
+      ask(state, view, request, std::string(page.host()), std::move(decision.answers_key),
+          decision.question, asked);
       break;
   }
 }
@@ -95,9 +78,8 @@ std::vector<CaptureFrame> frames_of(JSCValue* value) {
   if (value == nullptr || !jsc_value_is_string(value)) {
     return {{"null", ""}};
   }
-  char* text = jsc_value_to_string(value);
-  auto parsed = nlohmann::json::parse(text != nullptr ? text : "", nullptr, false);
-  g_free(text);
+  CharPtr text(jsc_value_to_string(value));
+  auto parsed = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
   std::vector<CaptureFrame> frames;
   if (!parsed.is_array()) {
     return {{"null", ""}};
@@ -147,18 +129,15 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
       state->cancellable.get(),
       +[](GObject* source, GAsyncResult* result, gpointer pending) {
         std::unique_ptr<Lookup> found(static_cast<Lookup*>(pending));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
-        bool cancelled =
-            error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        g_clear_error(&error);
-        if (!cancelled) {
+        GError* raw_error = nullptr;
+        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &raw_error));
+        ErrorPtr error(raw_error);
+        if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           // What cannot be looked at counts as a frame that cannot be named.
           decide(found->state, WEBKIT_WEB_VIEW(source), found->request.get(), found->page,
-                 found->asked, frames_of(value));
+                 found->asked, frames_of(value.get()));
         }
-        g_clear_object(&value);
       },
       lookup);
   return TRUE;

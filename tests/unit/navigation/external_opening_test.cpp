@@ -133,3 +133,30 @@ TEST(ExternalOpening, MailLinksLoseTheirAttachmentsAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExternalOpening, OnlyATextWithoutNulReachesTheSystemUnchanged) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"a web address", "https://example.com/", true},
+      {"empty", "", true},
+      {"other control characters", "https://example.com/\t\n\x01\x7f", true},
+      {"not UTF-8", "https://example.com/\xFF\xFE", true},
+      {"a percent-encoded NUL", "https://example.com/%00", true},
+      {"a NUL inside", std::string("https://example.com/\0after", 26), false},
+      {"a NUL first", std::string("\0https://example.com/", 21), false},
+      {"a NUL last", std::string("mailto:a@b.c\0", 13), false},
+      {"only a NUL", std::string(1, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(vornik::reaches_system_unchanged(c.text), c.reaches);
+  }
+}
+
+}  // namespace

@@ -1,15 +1,18 @@
 // Drops on a drop zone of the page, by real drags of the X pointer: a file dragged from another
 // program (a stand-in for the file manager, in a process of its own) reaches the page; the
-// page's own drag naming a local file gives it no file.
+// page's own drag naming a local file gives it no file; a file too large is refused.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/process_memory.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 #include "window_driving.hpp"
@@ -149,32 +152,67 @@ std::string file_uri(const std::string& path) {
 
 class FileDrop : public ::testing::TestWithParam<const char*> {};
 
+// The stand-in for the file manager, in a process of its own, beside the program's window (there
+// is no window manager to place it), ready to drag its files.
+class FileManager {
+ public:
+  FileManager(ProgramWindow& program, const std::vector<std::string>& paths) {
+    std::string id_file = program.home() + "/drag-source.id";
+    std::vector<const char*> argv = {VORNIK_FILE_DRAG_SOURCE};
+    for (const auto& path : paths) {
+      argv.push_back(path.c_str());
+    }
+    argv.push_back(id_file.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+    if (process_ == nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    if (!testing::run_until([&] { return !read_line(id_file).empty(); })) {
+      ADD_FAILURE() << "the drag source showed no window";
+      return;
+    }
+    window_ = read_line(id_file);
+    if (!run_to_end({"xdotool", "windowmove", "--sync", window_, "1500", "100"})) {
+      window_.clear();
+    }
+  }
+  ~FileManager() {
+    if (process_ != nullptr) {
+      g_subprocess_force_exit(process_);
+      g_subprocess_wait(process_, nullptr, nullptr);
+      g_object_unref(process_);
+    }
+  }
+  FileManager(const FileManager&) = delete;
+  FileManager& operator=(const FileManager&) = delete;
+
+  bool ready() const { return !window_.empty(); }
+  WindowPoint files() const { return WindowPoint{window_, 100, 100}; }
+
+ private:
+  GSubprocess* process_ = nullptr;
+  std::string window_;
+};
+
 TEST_P(FileDrop, FileDraggedFromAnotherProgramReachesTheDropZone) {
   ProgramWindow program;
   std::string path = program.home() + "/drop é.txt";
   std::ofstream(path, std::ios::binary) << std::string("x\0y\xfe!", 5);
   ASSERT_TRUE(program.load_html(page_with_uri("about:blank"), program.primary_url("/drop")));
 
-  std::string id_file = program.home() + "/drag-source.id";
-  GError* error = nullptr;
-  GSubprocess* source = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, VORNIK_FILE_DRAG_SOURCE,
-                                         path.c_str(), id_file.c_str(), nullptr);
-  ASSERT_NE(source, nullptr) << error->message;
-  ASSERT_TRUE(testing::run_until([&] { return !read_line(id_file).empty(); }));
-  std::string source_window = read_line(id_file);
-  // Beside the program's window, not over it (there is no window manager to place it).
-  ASSERT_TRUE(run_to_end({"xdotool", "windowmove", "--sync", source_window, "1500", "100"}));
+  FileManager file_manager(program, {path});
+  ASSERT_TRUE(file_manager.ready());
 
   auto zone = page_point(program, GetParam());
   ASSERT_TRUE(zone);
-  EXPECT_TRUE(drag(WindowPoint{source_window, 100, 100}, *zone));
+  EXPECT_TRUE(drag(file_manager.files(), *zone));
   EXPECT_EQ(page_got(program), "\"drop é.txt 5 120.0.121.254.33\"");
   // The page saw one drop, the one with the file.
   EXPECT_EQ(testing::evaluate_json(program.view(), "return window.drops;"), "1");
-
-  g_subprocess_force_exit(source);
-  g_subprocess_wait(source, nullptr, nullptr);
-  g_object_unref(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, FileDrop, ::testing::Values("#zone", "#files-zone"),
@@ -193,6 +231,37 @@ TEST(PageDrag, NamingALocalFileGivesNoFile) {
   ASSERT_TRUE(handle && zone);
   EXPECT_TRUE(drag(*handle, *zone));
   EXPECT_EQ(page_got(program), "\"no files\"");
+}
+
+// A file too large to hand over whole is left out of the drop and named in a refusal; it is
+// never read, let alone held in memory whole. The rest of the drop arrives.
+TEST(FileDropRoom, AFileTooLargeIsRefusedAndNeverReadWhole) {
+  ProgramWindow program;
+  std::string small = program.home() + "/small.txt";
+  std::ofstream(small, std::ios::binary) << "ok";
+  std::string huge = program.home() + "/huge.bin";
+  std::ofstream(huge, std::ios::binary).flush();
+  // Sparse: four gibibytes to read, none of them on the disk.
+  std::filesystem::resize_file(huge, 4ull << 30);
+  std::string last = program.home() + "/last.txt";
+  std::ofstream(last, std::ios::binary) << "!";
+  ASSERT_TRUE(program.load_html(page_with_uri("about:blank"), program.primary_url("/drop")));
+
+  FileManager file_manager(program, {small, huge, last});
+  ASSERT_TRUE(file_manager.ready());
+  auto zone = page_point(program, "#zone");
+  ASSERT_TRUE(zone);
+  testing::reset_peak(getpid());
+  EXPECT_TRUE(drag(file_manager.files(), *zone));
+  EXPECT_EQ(page_got(program), "\"small.txt 2 111.107;last.txt 1 33\"");
+
+  GtkWindow* refusal = testing::wait_for_toplevel(program, testing::is_question);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(testing::question_text(refusal),
+            "\u201chuge.bin\u201d is too large to drop on the page");
+  EXPECT_EQ(testing::button_labels(refusal).size(), 1u);
+  // Far below the file's size, whatever the engine's own needs.
+  EXPECT_LT(testing::peak_kib(getpid()), 1024L * 1024L);
 }
 
 }  // namespace

@@ -1,26 +1,28 @@
 // Stands in for a file manager: a window of its own process whose label drags the file named
-// on the command line, offered as a file list (and so as text/uri-list) to any drop target.
-// Once shown, it writes its X window id to the second argument's file.
+// on the command line (or the files), offered as a file list (and so as text/uri-list) to any
+// drop target. Once shown, it writes its X window id to the last argument's file.
 
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* g_file_path = nullptr;
+std::vector<const char*> g_file_paths;
 const char* g_id_path = nullptr;
 
 GdkContentProvider* prepare(GtkDragSource*, double, double, gpointer) {
-  GFile* file = g_file_new_for_path(g_file_path);
-  GSList* files = g_slist_prepend(nullptr, file);
+  GSList* files = nullptr;
+  for (auto it = g_file_paths.rbegin(); it != g_file_paths.rend(); ++it) {
+    files = g_slist_prepend(files, g_file_new_for_path(*it));
+  }
   GdkFileList* list = gdk_file_list_new_from_list(files);
   GdkContentProvider* provider = gdk_content_provider_new_typed(GDK_TYPE_FILE_LIST, list);
   g_boxed_free(GDK_TYPE_FILE_LIST, list);
-  g_slist_free(files);
-  g_object_unref(file);
+  g_slist_free_full(files, g_object_unref);
   return provider;
 }
 
@@ -53,12 +55,12 @@ void activate(GtkApplication* app, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FILE ID-FILE\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FILE... ID-FILE\n", argv[0]);
     return 2;
   }
-  g_file_path = argv[1];
-  g_id_path = argv[2];
+  g_file_paths.assign(argv + 1, argv + argc - 1);
+  g_id_path = argv[argc - 1];
   GtkApplication* app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   g_signal_connect(app, "activate", G_CALLBACK(activate), nullptr);
   char* args[] = {argv[0], nullptr};
