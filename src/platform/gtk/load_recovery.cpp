@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "page/notice_page.hpp"
 #include "platform/gtk/scripts.hpp"
@@ -55,31 +56,27 @@ LoadError to_load_error(const GError* error) {
   return LoadError::Other;
 }
 
-// What was wrong with the certificate, in the engine's absence of a message of its own.
-std::string certificate_problems(GTlsCertificateFlags errors) {
+std::vector<CertificateProblem> certificate_problems(GTlsCertificateFlags errors) {
   struct Flag {
     GTlsCertificateFlags flag;
-    const char* text;
+    CertificateProblem problem;
   };
   static const Flag kFlags[] = {
-      {G_TLS_CERTIFICATE_UNKNOWN_CA, "issuer not trusted"},
-      {G_TLS_CERTIFICATE_BAD_IDENTITY, "issued for another host"},
-      {G_TLS_CERTIFICATE_NOT_ACTIVATED, "not yet valid"},
-      {G_TLS_CERTIFICATE_EXPIRED, "expired"},
-      {G_TLS_CERTIFICATE_REVOKED, "revoked"},
-      {G_TLS_CERTIFICATE_INSECURE, "insecure algorithm"},
-      {G_TLS_CERTIFICATE_GENERIC_ERROR, "invalid"},
+      {G_TLS_CERTIFICATE_UNKNOWN_CA, CertificateProblem::UnknownIssuer},
+      {G_TLS_CERTIFICATE_BAD_IDENTITY, CertificateProblem::OtherHost},
+      {G_TLS_CERTIFICATE_NOT_ACTIVATED, CertificateProblem::NotYetValid},
+      {G_TLS_CERTIFICATE_EXPIRED, CertificateProblem::Expired},
+      {G_TLS_CERTIFICATE_REVOKED, CertificateProblem::Revoked},
+      {G_TLS_CERTIFICATE_INSECURE, CertificateProblem::InsecureAlgorithm},
+      {G_TLS_CERTIFICATE_GENERIC_ERROR, CertificateProblem::Invalid},
   };
-  std::string text = "Unacceptable TLS certificate";
-  const char* separator = ": ";
+  std::vector<CertificateProblem> problems;
   for (const Flag& flag : kFlags) {
     if ((errors & flag.flag) != 0) {
-      text += separator;
-      text += flag.text;
-      separator = ", ";
+      problems.push_back(flag.problem);
     }
   }
-  return text;
+  return problems;
 }
 
 void reload_view_itself(WebKitWebView* view, ReloadKind kind) {
@@ -151,7 +148,8 @@ gboolean LoadRecovery::on_tls_errors(WebKitWebView*, const char* uri, GTlsCertif
                                      GTlsCertificateFlags errors, gpointer self) {
   auto* recovery = static_cast<LoadRecovery*>(self);
   FailureAnswer answer = recovery->recovery_.certificate_refused(
-      uri != nullptr ? uri : "", certificate_problems(errors), recovery->network());
+      uri != nullptr ? uri : "", certificate_problems_text(certificate_problems(errors)),
+      recovery->network());
   recovery->apply(answer.actions);
   return answer.handled ? TRUE : FALSE;
 }
