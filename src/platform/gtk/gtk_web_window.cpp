@@ -27,11 +27,10 @@ GdkRGBA to_gdk(const shell::Rgba& colour) {
 
 void add_page_script(WebKitUserContentManager* content, std::string_view source) {
   std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(
+  OwnedPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
       text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list());
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list()));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 void set_background(GtkWidget* window, const shell::Rgba& colour) {
@@ -114,9 +113,9 @@ void load_instead(WebKitWebView* view, const std::string& uri) {
       G_PRIORITY_DEFAULT,
       +[](gpointer data) -> gboolean {
         auto* waiting = static_cast<Pending*>(data);
-        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view))) {
-          webkit_web_view_load_uri(alive, waiting->uri.c_str());
-          g_object_unref(alive);
+        ObjectPtr<WebKitWebView> alive(static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view)));
+        if (alive != nullptr) {
+          webkit_web_view_load_uri(alive.get(), waiting->uri.c_str());
         }
         return G_SOURCE_REMOVE;
       },
