@@ -87,9 +87,6 @@ void reload_view_itself(WebKitWebView* view, ReloadKind kind) {
   }
 }
 
-template <typename>
-constexpr bool kUnhandled = false;
-
 }  // namespace
 
 LoadRecovery::LoadRecovery(WebKitWebView* view, std::string home_url)
@@ -210,10 +207,9 @@ void LoadRecovery::apply(const RecoveryActions& actions) {
           } else if constexpr (std::is_same_v<Step, StartTimer>) {
             stop_timer();
             timer_ = g_timeout_add_seconds(static_cast<guint>(step.seconds), on_timer, this);
-          } else if constexpr (std::is_same_v<Step, CheckBlank>) {
-            check_blank(step.fallback_url);
           } else {
-            static_assert(kUnhandled<Step>, "every recovery action is carried out");
+            static_assert(std::is_same_v<Step, CheckBlank>, "every recovery action is carried out");
+            check_blank(step.fallback_url);
           }
         },
         action);
