@@ -1,5 +1,7 @@
 #include "page/load_failure.hpp"
 
+#include <algorithm>
+
 namespace vornik {
 
 std::optional<FailureDecision> decide_load_failure(const url::Url& failing_url, LoadError error,
@@ -30,6 +32,32 @@ std::optional<FailureDecision> decide_load_failure(const url::Url& failing_url, 
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::string certificate_problems_text(const std::vector<CertificateProblem>& problems) {
+  struct Words {
+    CertificateProblem problem;
+    const char* text;
+  };
+  static const Words kWords[] = {
+      {CertificateProblem::UnknownIssuer, "issuer not trusted"},
+      {CertificateProblem::OtherHost, "issued for another host"},
+      {CertificateProblem::NotYetValid, "not yet valid"},
+      {CertificateProblem::Expired, "expired"},
+      {CertificateProblem::Revoked, "revoked"},
+      {CertificateProblem::InsecureAlgorithm, "insecure algorithm"},
+      {CertificateProblem::Invalid, "invalid"},
+  };
+  std::string text = "Unacceptable TLS certificate";
+  const char* separator = ": ";
+  for (const Words& words : kWords) {
+    if (std::find(problems.begin(), problems.end(), words.problem) != problems.end()) {
+      text += separator;
+      text += words.text;
+      separator = ", ";
+    }
+  }
+  return text;
 }
 
 FailureDecision crash_decision() {

@@ -4,6 +4,8 @@
 // failures get the program's own notice page, why it says it failed, and when it tries again.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "url/url.hpp"
 
@@ -23,6 +25,21 @@ enum class LoadError {
   // Anything else: left to the engine.
   Other,
 };
+
+// What can be wrong with a server's certificate, as the engine reports it.
+enum class CertificateProblem {
+  UnknownIssuer,
+  OtherHost,
+  NotYetValid,
+  Expired,
+  Revoked,
+  InsecureAlgorithm,
+  Invalid,
+};
+
+// The words for a refused certificate, for the notice's detail: the engine gives none of its
+// own. The problems are named in the order of the enum, whatever the order given.
+std::string certificate_problems_text(const std::vector<CertificateProblem>& problems);
 
 // Whether the system says a network is there.
 enum class Network { Available, Unavailable };

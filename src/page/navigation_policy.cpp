@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 3> kInWindowSchemes = {"data", "blob", "a
 
 bool is_service_host(const url::Url& url, const AppConfiguration& config) {
   // Only the host counts: scheme, port and credentials are not looked at.
-  return url.has_host() &&
-         (url.host() == config.primary_service_host() || url.host() == config.alternate_service_host());
+  return url.has_host() && (url.host() == config.primary_service_host() ||
+                            url.host() == config.alternate_service_host());
 }
 
 bool is_in_window_scheme(std::string_view scheme) {
@@ -132,8 +132,7 @@ shell::NavigationHook make_navigation_policy(shell::AppHandle app) {
 }
 
 shell::NewWindowHook make_new_window_policy(shell::AppHandle app) {
-  return [app = std::move(app)](const url::Url& url, shell::NewWindowFeatures /*released*/,
-                                const shell::NavigationOrigin& origin) {
+  return [app = std::move(app)](const url::Url& url, const shell::NavigationOrigin& origin) {
     if (std::optional<std::string> hand_out =
             decide_new_window(url, origin, app.context().config)) {
       apply_external_opening_rule(app, *hand_out);

@@ -33,9 +33,6 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-// What a page asked for with a new-window request. Handed to the policy and released unread.
-struct NewWindowFeatures {};
-
 enum class NewWindowAnswer { Allow, Create, Deny };
 
 // A document that a frame has had: its origin ("null" when opaque) and its address.
@@ -69,8 +66,9 @@ struct NavigationOrigin {
 enum class NavigationAnswer { Allow, Refuse, CheckNewFrame, UpgradeToHttps };
 
 using NavigationHook = std::function<NavigationAnswer(const url::Url&, const NavigationOrigin&)>;
-using NewWindowHook =
-    std::function<NewWindowAnswer(const url::Url&, NewWindowFeatures, const NavigationOrigin&)>;
+// The features a page asks for with a new window (size, position) are not handed on: no
+// window is ever made, so nothing would read them.
+using NewWindowHook = std::function<NewWindowAnswer(const url::Url&, const NavigationOrigin&)>;
 
 // The GTK shell applies every row but four, for which GTK 4 has no per-window switch:
 // `minimizable` and `maximizable` (the title bar shows what the desktop's button layout says),

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "page/navigation_policy.hpp"
+#include "page/window_rules.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/find_bar.hpp"
@@ -27,11 +27,10 @@ GdkRGBA to_gdk(const shell::Rgba& colour) {
 
 void add_page_script(WebKitUserContentManager* content, std::string_view source) {
   std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(
+  OwnedPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
       text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list());
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list()));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 void set_background(GtkWidget* window, const shell::Rgba& colour) {
@@ -114,9 +113,9 @@ void load_instead(WebKitWebView* view, const std::string& uri) {
       G_PRIORITY_DEFAULT,
       +[](gpointer data) -> gboolean {
         auto* waiting = static_cast<Pending*>(data);
-        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view))) {
-          webkit_web_view_load_uri(alive, waiting->uri.c_str());
-          g_object_unref(alive);
+        ObjectPtr<WebKitWebView> alive(static_cast<WebKitWebView*>(g_weak_ref_get(&waiting->view)));
+        if (alive != nullptr) {
+          webkit_web_view_load_uri(alive.get(), waiting->uri.c_str());
         }
         return G_SOURCE_REMOVE;
       },
@@ -326,52 +325,25 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   WebKitURIRequest* request =
       action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri == nullptr || *uri == '\0') {
+  if (uri == nullptr) {
     return false;
-  }
-  auto parsed = url::parse(uri);
-  bool user_gesture = webkit_navigation_action_is_user_gesture(action);
-  if (!parsed) {
-    // What the program cannot read it cannot judge: it does not go ahead.
-    recovery_->after_refusal(user_gesture);
-    return false;
-  }
-  // The program's own pages are the shell's to decide: only its own loads of them go ahead.
-  if (auto own_page = recovery_->decide_own_page(parsed.value())) {
-    if (!*own_page) {
-      recovery_->after_refusal(user_gesture);
-    }
-    return *own_page;
-  }
-  if (!settings_.on_navigation) {
-    return true;
   }
   shell::NavigationOrigin origin = origin_of(action);
-  shell::NavigationAnswer answer = settings_.on_navigation(parsed.value(), origin);
-  if (answer == shell::NavigationAnswer::UpgradeToHttps) {
-    // The window's own navigation, unless it is a frame's first load: a frame is not upgraded
-    // into the window's place, it stays empty.
-    frames_.find_frame_source(
-        uri, [view = view_, secure = upgraded_to_https(parsed.value())](bool frame) {
-          if (!frame) {
-            load_instead(view, secure);
-          }
-        });
+  WindowNavigation step = judge_window_navigation(
+      uri, origin, [this](const url::Url& target) { return recovery_->decide_own_page(target); },
+      settings_.on_navigation);
+  if (step.frame_question) {
+    frames_.find_frame_source(uri, [view = view_, hook = settings_.on_navigation,
+                                    question = std::move(*step.frame_question)](bool frame) {
+      if (auto instead = answer_frame_question(question, frame, hook)) {
+        load_instead(view, *instead);
+      }
+    });
   }
-  if (answer == shell::NavigationAnswer::CheckNewFrame) {
-    // Refused either way; only what leaves waits for the answer.
-    origin.new_frame = true;
-    frames_.find_frame_source(uri,
-                              [this, url = std::move(parsed).value(), origin](bool found) mutable {
-                                origin.new_frame = found;
-                                (void)settings_.on_navigation(url, origin);
-                              });
+  if (step.refused) {
+    recovery_->after_refusal(origin.user_gesture);
   }
-  if (answer == shell::NavigationAnswer::Refuse ||
-      answer == shell::NavigationAnswer::CheckNewFrame) {
-    recovery_->after_refusal(user_gesture);
-  }
-  return answer == shell::NavigationAnswer::Allow;
+  return step.go_on;
 }
 
 shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
@@ -394,33 +366,21 @@ void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {
   WebKitURIRequest* request =
       action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  std::string text = uri != nullptr && *uri != '\0' ? uri : "about:blank";
-  auto parsed = url::parse(text);
-  if (!parsed || !settings_.on_new_window || action == nullptr) {
+  auto target = new_window_target(uri != nullptr ? uri : "");
+  if (!target || !settings_.on_new_window || action == nullptr) {
     return;
   }
   // Whatever the answer, this shell never makes a second window.
-  (void)settings_.on_new_window(parsed.value(), shell::NewWindowFeatures{}, origin_of(action));
+  (void)settings_.on_new_window(*target, origin_of(action));
 }
 
 void GtkWebWindow::on_web_process_terminated(WebKitWebView*,
                                              WebKitWebProcessTerminationReason reason,
                                              gpointer self) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-    return;
+  // The program's own ending of the process is no death to recover from.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    static_cast<GtkWebWindow*>(self)->recovery_->process_died();
   }
-  auto* window = static_cast<GtkWebWindow*>(self);
-  // A dead web process leaves the window blank: show the page again, but only once in a while,
-  // so that a page that brings the engine down every time cannot keep it reloading.
-  constexpr gint64 kReloadInterval = 30 * G_USEC_PER_SEC;
-  gint64 now = g_get_monotonic_time();
-  if (window->last_crash_reload_us_ != 0 && now - window->last_crash_reload_us_ < kReloadInterval) {
-    // Crashed again straight after the reload: leave a page the user can retry from.
-    window->recovery_->show_crashed();
-    return;
-  }
-  window->last_crash_reload_us_ = now;
-  window->recovery_->reload_after_crash();
 }
 
 GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {

@@ -83,8 +83,6 @@ class GtkWebWindow final : public shell::WebWindow {
   std::function<void()> on_destroyed_;
   FrameNotes frames_;
   std::unique_ptr<LoadRecovery> recovery_;
-  // When the web process last died and the page was reloaded for it.
-  gint64 last_crash_reload_us_ = 0;
 };
 
 }  // namespace vornik::platform::gtk

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "page/notice_page.hpp"
-#include "page/notice_texts.hpp"
 #include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
@@ -54,45 +56,41 @@ LoadError to_load_error(const GError* error) {
   return LoadError::Other;
 }
 
-// What was wrong with the certificate, in the engine's absence of a message of its own.
-std::string certificate_problems(GTlsCertificateFlags errors) {
+std::vector<CertificateProblem> certificate_problems(GTlsCertificateFlags errors) {
   struct Flag {
     GTlsCertificateFlags flag;
-    const char* text;
+    CertificateProblem problem;
   };
   static const Flag kFlags[] = {
-      {G_TLS_CERTIFICATE_UNKNOWN_CA, "issuer not trusted"},
-      {G_TLS_CERTIFICATE_BAD_IDENTITY, "issued for another host"},
-      {G_TLS_CERTIFICATE_NOT_ACTIVATED, "not yet valid"},
-      {G_TLS_CERTIFICATE_EXPIRED, "expired"},
-      {G_TLS_CERTIFICATE_REVOKED, "revoked"},
-      {G_TLS_CERTIFICATE_INSECURE, "insecure algorithm"},
-      {G_TLS_CERTIFICATE_GENERIC_ERROR, "invalid"},
+      {G_TLS_CERTIFICATE_UNKNOWN_CA, CertificateProblem::UnknownIssuer},
+      {G_TLS_CERTIFICATE_BAD_IDENTITY, CertificateProblem::OtherHost},
+      {G_TLS_CERTIFICATE_NOT_ACTIVATED, CertificateProblem::NotYetValid},
+      {G_TLS_CERTIFICATE_EXPIRED, CertificateProblem::Expired},
+      {G_TLS_CERTIFICATE_REVOKED, CertificateProblem::Revoked},
+      {G_TLS_CERTIFICATE_INSECURE, CertificateProblem::InsecureAlgorithm},
+      {G_TLS_CERTIFICATE_GENERIC_ERROR, CertificateProblem::Invalid},
   };
-  std::string text = "Unacceptable TLS certificate";
-  const char* separator = ": ";
+  std::vector<CertificateProblem> problems;
   for (const Flag& flag : kFlags) {
     if ((errors & flag.flag) != 0) {
-      text += separator;
-      text += flag.text;
-      separator = ", ";
+      problems.push_back(flag.problem);
     }
   }
-  return text;
+  return problems;
 }
 
-bool is_web_url(const std::string& text) {
-  auto parsed = url::parse(text);
-  return parsed && (parsed.value().scheme() == "https" || parsed.value().scheme() == "http");
+void reload_view_itself(WebKitWebView* view, ReloadKind kind) {
+  if (kind == ReloadKind::BypassCache) {
+    webkit_web_view_reload_bypass_cache(view);
+  } else {
+    webkit_web_view_reload(view);
+  }
 }
 
 }  // namespace
 
 LoadRecovery::LoadRecovery(WebKitWebView* view, std::string home_url)
-    : view_(view),
-      monitor_(g_network_monitor_get_default()),
-      cancellable_(g_cancellable_new()),
-      home_url_(std::move(home_url)) {
+    : view_(view), monitor_(g_network_monitor_get_default()), recovery_(std::move(home_url)) {
   g_object_set_data(G_OBJECT(view_), kRecoveryKey, this);
   g_object_weak_ref(G_OBJECT(view_), on_view_gone, this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
@@ -103,8 +101,7 @@ LoadRecovery::LoadRecovery(WebKitWebView* view, std::string home_url)
 
 LoadRecovery::~LoadRecovery() {
   stop_timer();
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
+  g_cancellable_cancel(cancellable_.get());
   g_signal_handlers_disconnect_by_data(monitor_, this);
   if (view_ != nullptr) {
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -124,201 +121,112 @@ Network LoadRecovery::network() const {
                                                            : Network::Unavailable;
 }
 
+bool LoadRecovery::loading() const {
+  return view_ != nullptr && webkit_web_view_is_loading(view_);
+}
+
 std::optional<bool> LoadRecovery::decide_own_page(const url::Url& target) {
-  if (!is_notice_page(target)) {
-    return std::nullopt;
-  }
-  if (is_notice_retry(target)) {
-    // The notice page's own Try again: nothing to show, the failed page is loaded instead.
-    if (showing_notice_) {
-      try_again(Via::CurrentDocument);
-    }
-    return false;
-  }
-  if (notice_pending_) {
-    notice_pending_ = false;
-    return true;
-  }
-  return false;
+  OwnPageGate gate = recovery_.navigation(target);
+  apply(gate.actions);
+  return gate.go_on;
 }
 
 gboolean LoadRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent event, const char* uri,
                                       GError* error, gpointer self) {
-  // A page that has shown part of itself stays as it is; Reload is there for it.
-  if (event == WEBKIT_LOAD_COMMITTED || uri == nullptr) {
-    return FALSE;
-  }
   auto* recovery = static_cast<LoadRecovery*>(self);
-  auto parsed = url::parse(uri);
-  if (!parsed || is_notice_page(parsed.value())) {
-    return FALSE;
-  }
-  LoadError kind = to_load_error(error);
-  if (!decide_load_failure(parsed.value(), kind, recovery->network())) {
-    if (kind == LoadError::Cancelled) {
-      return FALSE;
-    }
-    // Refused by the engine (an address it cannot show, a scheme it has no handler for): its
-    // own error text would show bare on the dark background. The page shown stays instead.
-    recovery->leave_if_blank(uri);
-    return TRUE;
-  }
-  recovery->failed(uri, kind, error != nullptr ? error->message : "");
-  return TRUE;
+  FailureAnswer answer = recovery->recovery_.load_failed(LoadFailed{
+      uri != nullptr ? uri : "", to_load_error(error), error != nullptr ? error->message : "",
+      recovery->network(), event == WEBKIT_LOAD_COMMITTED});
+  recovery->apply(answer.actions);
+  return answer.handled ? TRUE : FALSE;
 }
 
 gboolean LoadRecovery::on_tls_errors(WebKitWebView*, const char* uri, GTlsCertificate*,
                                      GTlsCertificateFlags errors, gpointer self) {
   auto* recovery = static_cast<LoadRecovery*>(self);
-  auto parsed = url::parse(uri != nullptr ? uri : "");
-  if (!parsed ||
-      !decide_load_failure(parsed.value(), LoadError::TlsCertificate, recovery->network())) {
-    return FALSE;
-  }
-  recovery->failed(uri, LoadError::TlsCertificate, certificate_problems(errors));
-  return TRUE;
+  FailureAnswer answer = recovery->recovery_.certificate_refused(
+      uri != nullptr ? uri : "", certificate_problems_text(certificate_problems(errors)),
+      recovery->network());
+  recovery->apply(answer.actions);
+  return answer.handled ? TRUE : FALSE;
 }
 
 void LoadRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* recovery = static_cast<LoadRecovery*>(self);
-  if (event == WEBKIT_LOAD_FINISHED && recovery->went_back_) {
-    // The page gone back to may be a blank one that sent the window on before.
-    recovery->went_back_ = false;
-    recovery->leave_if_blank(recovery->committed_url_);
-    return;
-  }
-  if (event != WEBKIT_LOAD_COMMITTED) {
-    return;
-  }
-  const char* uri = webkit_web_view_get_uri(view);
-  auto parsed = url::parse(uri != nullptr ? uri : "");
-  recovery->committed_url_ = uri != nullptr ? uri : "";
-  recovery->leaving_ = false;
-  recovery->showing_notice_ = parsed && is_notice_page(parsed.value());
-  if (!recovery->showing_notice_) {
-    // Any other page in the window ends the failure, whether it came by retrying or not.
-    recovery->stop_timer();
-    recovery->failure_.reset();
-    return;
-  }
-  if (!recovery->failure_) {
-    // A notice page left over in the history stands for the page it failed to show.
-    if (auto notice = parse_notice_page_url(parsed.value());
-        notice && is_web_url(notice->failed_url)) {
-      recovery->failure_ = Failure{
-          notice->failed_url, FailureDecision{notice->cause, Retry::ByUserOnly}, 0, notice->detail};
-      recovery->try_again(Via::CurrentDocument);
-    }
+  if (event == WEBKIT_LOAD_FINISHED) {
+    recovery->apply(recovery->recovery_.finished());
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    recovery->apply(recovery->recovery_.committed(uri != nullptr ? uri : ""));
   }
 }
 
 void LoadRecovery::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {
   auto* recovery = static_cast<LoadRecovery*>(self);
-  if (recovery->view_ != nullptr && recovery->failure_ && recovery->showing_notice_ &&
-      !webkit_web_view_is_loading(recovery->view_) &&
-      retries_when_network_returns(recovery->failure_->decision,
-                                   available ? Network::Available : Network::Unavailable)) {
-    recovery->try_again(Via::CurrentDocument);
-  }
+  recovery->apply(recovery->recovery_.network_changed(
+      available ? Network::Available : Network::Unavailable, recovery->loading()));
 }
 
-void LoadRecovery::failed(const std::string& uri, LoadError error, std::string detail) {
-  auto decision = decide_load_failure(url::parse(uri).value(), error, network());
-  int attempt = failure_ && failure_->url == uri ? failure_->attempt + 1 : 0;
-  failure_ = Failure{uri, *decision, attempt, std::move(detail)};
-  // A page that failed to load again (Reload) is still shown: the notice takes its place.
-  show(showing_notice_ || uri == committed_url_ ? Via::CurrentDocument : Via::NewLoad);
+gboolean LoadRecovery::on_timer(gpointer self) {
+  auto* recovery = static_cast<LoadRecovery*>(self);
+  recovery->timer_ = 0;
+  recovery->apply(recovery->recovery_.timer_fired(recovery->loading()));
+  return G_SOURCE_REMOVE;
 }
 
-void LoadRecovery::show_crashed() {
-  if (view_ == nullptr) {
-    return;
-  }
-  std::string uri;
-  if (showing_notice_ && failure_) {
-    uri = failure_->url;
-  } else if (const char* current = webkit_web_view_get_uri(view_)) {
-    uri = current;
-  }
-  failure_ = Failure{uri, crash_decision(), 0, ""};
-  // The dead process runs no script: the page comes by a load of its own.
-  show(Via::NewLoad);
-}
-
-void LoadRecovery::reload_after_crash() {
-  if (view_ == nullptr) {
-    return;
-  }
-  if (showing_notice_ && failure_) {
-    try_again(Via::NewLoad);
-  } else {
-    webkit_web_view_reload(view_);
-  }
+void LoadRecovery::process_died() {
+  const char* current = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  apply(recovery_.process_died(RecoveryClock::now(), current != nullptr ? current : ""));
 }
 
 void LoadRecovery::reload(ReloadKind kind) {
-  if (view_ == nullptr) {
-    return;
-  }
-  if (showing_notice_ && failure_) {
-    try_again(Via::CurrentDocument);
-  } else if (kind == ReloadKind::BypassCache) {
-    webkit_web_view_reload_bypass_cache(view_);
-  } else {
-    webkit_web_view_reload(view_);
-  }
-}
-
-void LoadRecovery::show(Via via) {
-  stop_timer();
-  if (view_ == nullptr || !failure_) {
-    return;
-  }
-  Notice notice{failure_->decision.cause, failure_->url, failure_->detail, std::nullopt};
-  if (failure_->decision.retry == Retry::Automatic) {
-    int delay = retry_delay_seconds(failure_->attempt);
-    notice.retry_in_seconds = delay;
-    timer_ = g_timeout_add_seconds(static_cast<guint>(delay), on_timer, this);
-  }
-  std::string target = notice_page_url(notice);
-  notice_pending_ = true;
-  if (via == Via::CurrentDocument) {
-    // In place of the document shown now, so that notices never pile up in the history.
-    std::string script = "location.replace(" + nlohmann::json(target).dump() + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  } else {
-    webkit_web_view_load_uri(view_, target.c_str());
-  }
-}
-
-void LoadRecovery::try_again(Via via) {
-  stop_timer();
-  if (view_ == nullptr || !failure_) {
-    return;
-  }
-  const std::string& target = failure_->url;
-  if (via == Via::CurrentDocument && showing_notice_ && is_web_url(target)) {
-    // The failed page takes the notice's place in the history: Back never lands on it.
-    std::string script = "location.replace(" + nlohmann::json(target).dump() + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  } else {
-    webkit_web_view_load_uri(view_, target.c_str());
-  }
+  apply(recovery_.reload(kind));
 }
 
 void LoadRecovery::after_refusal(bool user_gesture) {
-  // What the user asked for and did not get leaves them where they were, on a page they see.
-  if (!user_gesture) {
-    leave_if_blank(committed_url_);
+  apply(recovery_.refused(user_gesture));
+}
+
+void LoadRecovery::apply(const RecoveryActions& actions) {
+  for (const RecoveryAction& action : actions) {
+    std::visit(
+        [this](const auto& step) {
+          using Step = std::decay_t<decltype(step)>;
+          if constexpr (std::is_same_v<Step, StopTimer>) {
+            stop_timer();
+          } else if (view_ == nullptr) {
+            // The view is gone: nothing is left to act on.
+          } else if constexpr (std::is_same_v<Step, ShowNotice>) {
+            go(notice_page_url(step.notice), step.place);
+          } else if constexpr (std::is_same_v<Step, LoadPage>) {
+            go(step.url, step.place);
+          } else if constexpr (std::is_same_v<Step, ReloadPage>) {
+            reload_view_itself(view_, step.kind);
+          } else if constexpr (std::is_same_v<Step, GoBack>) {
+            webkit_web_view_go_back(view_);
+          } else if constexpr (std::is_same_v<Step, StartTimer>) {
+            stop_timer();
+            timer_ = g_timeout_add_seconds(static_cast<guint>(step.seconds), on_timer, this);
+          } else {
+            static_assert(std::is_same_v<Step, CheckBlank>, "every recovery action is carried out");
+            check_blank(step.fallback_url);
+          }
+        },
+        action);
   }
 }
 
-void LoadRecovery::leave_if_blank(std::string fallback_url) {
-  if (view_ == nullptr || leaving_ || showing_notice_ || notice_pending_) {
-    return;
+void LoadRecovery::go(const std::string& target, Place place) {
+  if (place == Place::InPlace) {
+    std::string script = "location.replace(" + nlohmann::json(target).dump() + ");";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    webkit_web_view_load_uri(view_, target.c_str());
   }
+}
+
+void LoadRecovery::check_blank(std::string fallback_url) {
   std::string body(kBlankCheckScript);
   struct Check {
     LoadRecovery* recovery;
@@ -326,59 +234,29 @@ void LoadRecovery::leave_if_blank(std::string fallback_url) {
   };
   webkit_web_view_call_async_javascript_function(
       view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, VORNIK_FRAME_WORLD, nullptr,
-      cancellable_,
+      cancellable_.get(),
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Check> check(static_cast<Check*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
-        bool cancelled =
-            error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        // A view with no document to ask has nothing to show either.
-        bool blank = !cancelled && (value == nullptr || !jsc_value_is_boolean(value) ||
-                                    jsc_value_to_boolean(value));
-        g_clear_error(&error);
-        g_clear_object(&value);
-        if (blank) {
-          check->recovery->leave_blank_page(check->fallback_url);
+        GError* raw_error = nullptr;
+        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &raw_error));
+        ErrorPtr error(raw_error);
+        if (error != nullptr && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          return;
         }
+        std::optional<bool> blank;
+        if (value != nullptr && jsc_value_is_boolean(value.get())) {
+          blank = jsc_value_to_boolean(value.get()) != FALSE;
+        }
+        LoadRecovery* recovery = check->recovery;
+        if (recovery->view_ == nullptr) {
+          return;
+        }
+        recovery->apply(recovery->recovery_.blank_checked(
+            blank, check->fallback_url, RecoveryClock::now(),
+            webkit_web_view_can_go_back(recovery->view_) != FALSE));
       },
       new Check{this, std::move(fallback_url)});
-}
-
-void LoadRecovery::leave_blank_page(const std::string& fallback_url) {
-  if (view_ == nullptr || leaving_ || showing_notice_ || notice_pending_) {
-    return;
-  }
-  leaving_ = true;
-  // Back to the page before, unless the window was sent back here a moment ago: two pages
-  // that send it to each other would never let the user out.
-  constexpr gint64 kBounce = 5 * G_USEC_PER_SEC;
-  gint64 now = g_get_monotonic_time();
-  bool bounced = last_back_us_ != 0 && now - last_back_us_ < kBounce && left_url_ == committed_url_;
-  if (!bounced && webkit_web_view_can_go_back(view_)) {
-    last_back_us_ = now;
-    left_url_ = committed_url_;
-    went_back_ = true;
-    webkit_web_view_go_back(view_);
-    return;
-  }
-  std::string page = committed_url_.empty() ? fallback_url : committed_url_;
-  failure_ = Failure{home_url_.empty() ? page : home_url_, not_shown_decision(), 0, page};
-  show(committed_url_.empty() ? Via::NewLoad : Via::CurrentDocument);
-}
-
-gboolean LoadRecovery::on_timer(gpointer self) {
-  auto* recovery = static_cast<LoadRecovery*>(self);
-  if (recovery->view_ != nullptr && webkit_web_view_is_loading(recovery->view_)) {
-    // Something is loading already, by the user's hand or a page's: that load decides, and
-    // trying now would cut it off. Should it come to nothing, try a moment later.
-    recovery->timer_ = g_timeout_add_seconds(1, on_timer, self);
-    return G_SOURCE_REMOVE;
-  }
-  recovery->timer_ = 0;
-  recovery->try_again(Via::CurrentDocument);
-  return G_SOURCE_REMOVE;
 }
 
 void LoadRecovery::stop_timer() {
@@ -395,10 +273,8 @@ void reload_view(WebKitWebView* view, ReloadKind kind) {
   if (auto* recovery =
           static_cast<LoadRecovery*>(g_object_get_data(G_OBJECT(view), kRecoveryKey))) {
     recovery->reload(kind);
-  } else if (kind == ReloadKind::BypassCache) {
-    webkit_web_view_reload_bypass_cache(view);
   } else {
-    webkit_web_view_reload(view);
+    reload_view_itself(view, kind);
   }
 }
 

@@ -79,6 +79,37 @@ TEST(NetworkReturns, RetriesAtOnceOnlyWhatRetriesByItself) {
   EXPECT_FALSE(retries_when_network_returns(crash_decision(), Network::Available));
 }
 
+struct CertificateCase {
+  const char* name;
+  std::vector<CertificateProblem> problems;
+  const char* text;
+};
+
+const CertificateCase kCertificates[] = {
+    {"NoneNamed", {}, "Unacceptable TLS certificate"},
+    {"UnknownIssuer",
+     {CertificateProblem::UnknownIssuer},
+     "Unacceptable TLS certificate: issuer not trusted"},
+    {"SeveralInOneOrder",
+     {CertificateProblem::Invalid, CertificateProblem::Expired, CertificateProblem::OtherHost},
+     "Unacceptable TLS certificate: issued for another host, expired, invalid"},
+    {"Every",
+     {CertificateProblem::UnknownIssuer, CertificateProblem::OtherHost,
+      CertificateProblem::NotYetValid, CertificateProblem::Expired, CertificateProblem::Revoked,
+      CertificateProblem::InsecureAlgorithm, CertificateProblem::Invalid},
+     "Unacceptable TLS certificate: issuer not trusted, issued for another host, not yet valid, "
+     "expired, revoked, insecure algorithm, invalid"},
+};
+
+class CertificateWords : public ::testing::TestWithParam<CertificateCase> {};
+
+TEST_P(CertificateWords, NameEachProblemOnce) {
+  EXPECT_EQ(certificate_problems_text(GetParam().problems), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CertificateWords, ::testing::ValuesIn(kCertificates),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST(Crash, OffersTryAgainButNeverRetriesByItself) {
   EXPECT_EQ(crash_decision(), (FailureDecision{NoticeCause::PageCrashed, Retry::ByUserOnly}));
   EXPECT_EQ(not_shown_decision(), (FailureDecision{NoticeCause::PageNotShown, Retry::ByUserOnly}));

@@ -14,7 +14,6 @@ namespace {
 using vornik::shell::NavigationAnswer;
 using vornik::shell::NavigationOrigin;
 using vornik::shell::NewWindowAnswer;
-using vornik::shell::NewWindowFeatures;
 using vornik::testing::FakeServices;
 using vornik::testing::service_context;
 
@@ -163,7 +162,7 @@ TEST(NavigationPolicy, DecisionTableNewWindow) {
 
     FakeServices services(service_context());
     auto policy = vornik::make_new_window_policy(services.handle());
-    EXPECT_EQ(policy(*url, NewWindowFeatures{}, from_window()), NewWindowAnswer::Deny);
+    EXPECT_EQ(policy(*url, from_window()), NewWindowAnswer::Deny);
     EXPECT_EQ(services.opened, opened(row.new_window_opens));
     EXPECT_TRUE(services.created.empty());
   };
@@ -219,7 +218,7 @@ TEST(NavigationPolicy, PlainHttpOfAServiceHostComesOverHttpsOrNotAtAll) {
       EXPECT_TRUE(services.opened.empty());
     }
     FakeServices services(service_context());
-    vornik::make_new_window_policy(services.handle())(*url, {}, from_window());
+    vornik::make_new_window_policy(services.handle())(*url, from_window());
     EXPECT_EQ(services.opened, std::vector<std::string>{url->href()});
   };
   for (const Case& c : cases) {
@@ -261,8 +260,8 @@ TEST(NavigationPolicy, EveryAttemptIsHandedOutAgain) {
   EXPECT_EQ(navigation(*frame, from_window()), NavigationAnswer::Refuse);
   EXPECT_EQ(navigation(*service, from_window()), NavigationAnswer::Allow);
   EXPECT_EQ(navigation(*frame, from_window()), NavigationAnswer::Refuse);
-  EXPECT_EQ(new_window(*service, {}, from_window()), NewWindowAnswer::Deny);
-  EXPECT_EQ(new_window(*service, {}, from_window()), NewWindowAnswer::Deny);
+  EXPECT_EQ(new_window(*service, from_window()), NewWindowAnswer::Deny);
+  EXPECT_EQ(new_window(*service, from_window()), NewWindowAnswer::Deny);
   EXPECT_EQ(services.opened,
             (std::vector<std::string>{"https://widgets.example.com/embed",
                                       "https://widgets.example.com/embed",
@@ -294,7 +293,7 @@ TEST(NavigationPolicy, EachPolicyKeepsItsOwnHandle) {
   auto url = vornik::url::parse("mailto:a@example.com");
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(navigation(*url, from_window()), NavigationAnswer::Refuse);
-  EXPECT_EQ(new_window(*url, {}, from_window()), NewWindowAnswer::Deny);
+  EXPECT_EQ(new_window(*url, from_window()), NewWindowAnswer::Deny);
   EXPECT_EQ(services.opened,
             (std::vector<std::string>{"mailto:a@example.com", "mailto:a@example.com"}));
 }

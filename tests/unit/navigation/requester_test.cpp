@@ -219,7 +219,7 @@ TEST(Requester, WindowsForFramesOfOtherOriginsNeedTheUser) {
     asked.user_gesture = c.user_gesture;
     FakeServices services(service_context());
     auto policy = make_new_window_policy(services.handle());
-    EXPECT_EQ(policy(*url, {}, asked), shell::NewWindowAnswer::Deny);
+    EXPECT_EQ(policy(*url, asked), shell::NewWindowAnswer::Deny);
     EXPECT_EQ(services.opened, c.opened ? std::vector<std::string>{"https://app.vornik.test/popup"}
                                         : std::vector<std::string>{});
     EXPECT_TRUE(services.created.empty());
@@ -273,7 +273,7 @@ TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
     ASSERT_TRUE(url.ok());
     FakeServices services(service_context());
     make_navigation_policy(services.handle())(*url, asked);
-    make_new_window_policy(services.handle())(*url, {}, asked);
+    make_new_window_policy(services.handle())(*url, asked);
     EXPECT_EQ(services.opened.size(), c.window ? 2u : 0u);
     asked.user_gesture = true;
     FakeServices clicked(service_context());

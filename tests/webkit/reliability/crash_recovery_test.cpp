@@ -1,5 +1,6 @@
 // A web process that dies under the window: the page comes back once, and a page that keeps
-// bringing the engine down ends on a page the user can retry from, not in a reload loop.
+// bringing the engine down ends on a page the user can retry from, not in a reload loop. When a
+// death counts as a first one again is the recovery's own clock's, tested without a display.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -91,6 +92,20 @@ class CrashRecovery : public ::testing::Test {
     });
   }
 
+  // Kills the web process and waits until the window shows something again.
+  void crash_and_settle(const char* what) {
+    int loads = loads_finished;
+    kill_web_process();
+    ASSERT_TRUE(wait_settled(loads)) << "nothing was shown after " << what;
+  }
+
+  // The page, then two deaths in a row: the second one ends on the notice page.
+  void crash_twice() {
+    load_page();
+    crash_and_settle("the first crash");
+    crash_and_settle("the second crash");
+  }
+
   ProgramWindow program;
   Terminations terminations;
   int loads_finished = 0;
@@ -100,10 +115,7 @@ TEST_F(CrashRecovery, KilledWebProcessShowsThePageAgain) {
   load_page();
   auto first = document_id();
   ASSERT_TRUE(first);
-  int loads = loads_finished;
-
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads)) << "the page did not come back after the crash";
+  ASSERT_NO_FATAL_FAILURE(crash_and_settle("the crash"));
   auto again = document_id();
   ASSERT_TRUE(again) << "the reloaded page does not answer";
   EXPECT_NE(*again, *first) << "the same document: nothing was reloaded";
@@ -118,14 +130,7 @@ TEST_F(CrashRecovery, KilledWebProcessShowsThePageAgain) {
 }
 
 TEST_F(CrashRecovery, SecondCrashStraightAfterShowsTheRetryPageAndStops) {
-  load_page();
-  int loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads));
-
-  loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads)) << "nothing was shown after the second crash";
+  ASSERT_NO_FATAL_FAILURE(crash_twice());
   // The program's own page, at an address of its own: no bridge, no page script.
   auto page =
       evaluate_json(program.view(),
@@ -149,9 +154,7 @@ TEST_F(CrashRecovery, SecondCrashStraightAfterShowsTheRetryPageAndStops) {
   EXPECT_FALSE(webkit_web_view_is_loading(program.view()));
 
   // A third crash while the retry page shows: the retry page again, still no loop.
-  loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads));
+  ASSERT_NO_FATAL_FAILURE(crash_and_settle("a crash of the retry page"));
   EXPECT_EQ(evaluate_json(program.view(), "return document.querySelector('a').textContent;"),
             "\"Try again\"");
   settled_loads = loads_finished;
@@ -159,31 +162,8 @@ TEST_F(CrashRecovery, SecondCrashStraightAfterShowsTheRetryPageAndStops) {
   EXPECT_EQ(loads_finished, settled_loads);
 
   // Its Try again shows the page that crashed.
-  loads = loads_finished;
-  ASSERT_TRUE(evaluate_json(program.view(), "document.querySelector('a').click(); return true;"));
-  ASSERT_TRUE(wait_settled(loads));
-  EXPECT_EQ(evaluate_json(program.view(), "return location.href;"), json_text(kPageUrl));
-  auto id = document_id();
-  ASSERT_TRUE(id);
-  EXPECT_NE(*id, "undefined");
-}
-
-TEST_F(CrashRecovery, CrashOnTheRetryPageLongAfterShowsThePageItOffers) {
-  load_page();
   int loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads));
-  loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads));
-  ASSERT_EQ(evaluate_json(program.view(), "return document.querySelector('a').textContent;"),
-            "\"Try again\"");
-
-  // Long enough after the last reload, a crash counts as a first one again: the page that the
-  // retry page stands for comes back, not a blank window.
-  run_for(std::chrono::seconds(31));
-  loads = loads_finished;
-  kill_web_process();
+  ASSERT_TRUE(evaluate_json(program.view(), "document.querySelector('a').click(); return true;"));
   ASSERT_TRUE(wait_settled(loads));
   EXPECT_EQ(evaluate_json(program.view(), "return location.href;"), json_text(kPageUrl));
   auto id = document_id();
@@ -193,9 +173,7 @@ TEST_F(CrashRecovery, CrashOnTheRetryPageLongAfterShowsThePageItOffers) {
 
 TEST_F(CrashRecovery, WindowStaysUsableAfterRecovery) {
   load_page();
-  int loads = loads_finished;
-  kill_web_process();
-  ASSERT_TRUE(wait_settled(loads));
+  ASSERT_NO_FATAL_FAILURE(crash_and_settle("the crash"));
   // A later navigation and a bridge call both work in the new web process.
   ASSERT_TRUE(program.load_html("<p>next</p>", program.primary_url("/next")));
   EXPECT_EQ(evaluate_json(program.view(),
