@@ -31,8 +31,8 @@ from harness.processes import Child, process_tree  # noqa: E402
 from harness.run import Run  # noqa: E402
 from harness.waiting import wait_for  # noqa: E402
 
-# Installed when missing, for the comparison only; GNOME Web is measured when it is there.
-BROWSER_PACKAGES = ("chromium",)
+# Installed when missing, for the comparison only: the browsers a user would pick instead.
+BROWSER_PACKAGES = ("chromium", "epiphany-browser")
 # The test page's marker block: the page is on screen once this colour shows.
 MARKER = "12a05a"
 DOWNLOAD_SIZE = 50 * 1024 * 1024
@@ -142,6 +142,23 @@ def contenders(options, spki):
                                         f"--user-data-dir={profile}", f"--app={url}"],
                   "chromium"),
     ]
+
+
+def peak_rss_kib(root):
+    """The sum of each process's peak resident size (VmHWM) over root and its descendants.
+
+    Pages shared between the processes count in each, so this is an upper bound; it is cheap
+    enough to read once at the end of a download, and every process's own peak is in it."""
+    total = 0
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/status") as status:
+                for line in status:
+                    if line.startswith("VmHWM:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
 
 
 def tree_memory_kib(tool, root):
@@ -277,10 +294,11 @@ class Bench:
             wait_for(complete, DOWNLOAD_TIMEOUT, f"{contender.label} to save the file",
                      interval=0.005)
             seconds = time.monotonic() - started
+            peak = peak_rss_kib(program.pid) / 1024
             with open(path, "rb") as saved:
                 if hashlib.sha256(saved.read()).hexdigest() != self.expected:
                     raise AssertionError(f"{contender.label} saved other bytes")
-            return seconds
+            return seconds, peak
         finally:
             program.stop()
             shutil.rmtree(home, ignore_errors=True)
@@ -288,7 +306,7 @@ class Bench:
 
 def measure(bench, runs):
     figures = {c.key: {"screen": [], "load": [], "request": [], "pss": [], "tree": [],
-                       "download": [], "errors": []}
+                       "download": [], "peak": [], "errors": []}
                for c in bench.contenders}
     for index in range(runs):
         # Interleaved, and in a rotating order, so that no contender always goes first.
@@ -311,7 +329,8 @@ def measure(bench, runs):
                         if figure is not None:
                             figures[contender.key][metric].append(figure)
                 else:
-                    figures[contender.key]["download"].append(value)
+                    figures[contender.key]["download"].append(value[0])
+                    figures[contender.key]["peak"].append(value[1])
             print(f"  run {index + 1}/{runs}: {contender.label} done", flush=True)
     return figures
 
@@ -326,14 +345,15 @@ def table(bench, figures, runs):
     download = not bench.options.no_download
     lines = [f"Medians of {runs} interleaved runs, each from a fresh profile:", "",
              "| | page on screen | load event | PSS after load | PSS in its own tree |"
-             + (" 50 MiB download, click to file |" if download else ""),
-             "|---|---:|---:|---:|---:|" + ("---:|" if download else "")]
+             + (" 50 MiB download, click to file | peak RSS during it |" if download else ""),
+             "|---|---:|---:|---:|---:|" + ("---:|---:|" if download else "")]
     for contender in bench.contenders:
         f = figures[contender.key]
         lines.append(f"| {contender.label} | {median(f['screen'], '{:.2f} s')} | "
                      f"{median(f['load'], '{:.2f} s')} | {median(f['pss'], '{:.0f} MiB')} | "
                      f"{median(f['tree'], '{:.0f} MiB')} |"
-                     + (f" {median(f['download'], '{:.2f} s')} |" if download else ""))
+                     + (f" {median(f['download'], '{:.2f} s')} | {median(f['peak'], '{:.0f} MiB')} |"
+                        if download else ""))
     lines += ["", "Timeline, medians in seconds after the spawn:", "",
               "| | request reaches the service | load event | page on screen |",
               "|---|---:|---:|---:|"]
@@ -354,8 +374,13 @@ def table(bench, figures, runs):
             ("PSS in its own tree, Vornik / Chromium (goal <= 0.65)", "vornik", "chromium",
              "tree"),
             ("plain PSS, Vornik / Chromium", "vornik", "chromium", "pss"),
+            ("page on screen, Vornik / GNOME Web", "vornik", "epiphany", "screen"),
             ("page on screen, Vornik / before", "vornik", "before", "screen"),
-            ("download, Vornik / Chromium", "vornik", "chromium", "download")):
+            ("download, Vornik / Chromium", "vornik", "chromium", "download"),
+            ("download, Vornik / bare engine's own write (goal <= 3.0)", "vornik", "bare",
+             "download"),
+            ("download, Vornik / before", "vornik", "before", "download"),
+            ("peak RSS during the download, Vornik / before", "vornik", "before", "peak")):
         value = ratio(key, other, metric)
         if value is not None:
             lines.append(f"- {text}: {value:.2f}")
