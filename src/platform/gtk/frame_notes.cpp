@@ -9,8 +9,10 @@
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr const char* kWorld = VORNIK_FRAME_WORLD;
-constexpr const char* kHandler = VORNIK_FRAME_HANDLER;
+constexpr const char* kWorld = kFrameWorld;
+constexpr const char* kHandler = kFrameHandler;
+
+using UserScriptPtr = OwnedPtr<WebKitUserScript, webkit_user_script_unref>;
 
 void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self);
 
@@ -33,11 +35,10 @@ void FrameNotes::install(WebKitUserContentManager* content) {
   std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_note), this);
   std::string source(kFrameNoteScript);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
+  UserScriptPtr script(webkit_user_script_new_for_world(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 void FrameNotes::attach(WebKitWebView* view) {
@@ -83,22 +84,16 @@ void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bo
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(bool)>> pending(
             static_cast<std::function<void(bool)>*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
-        if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          g_error_free(error);
+        GError* failure = nullptr;
+        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &failure));
+        ErrorPtr error(failure);
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           return;
         }
         // What cannot be looked at counts as a frame's.
         bool found =
-            value == nullptr || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
-        if (error != nullptr) {
-          g_error_free(error);
-        }
-        if (value != nullptr) {
-          g_object_unref(value);
-        }
+            !value || !jsc_value_is_boolean(value.get()) || jsc_value_to_boolean(value.get());
         (*pending)(found);
       },
       waiting);
@@ -110,9 +105,8 @@ void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self) {
   if (!jsc_value_is_string(value)) {
     return;
   }
-  char* text = jsc_value_to_string(value);
-  static_cast<FrameNotes*>(self)->add_note(text != nullptr ? text : "null");
-  g_free(text);
+  CharPtr text(jsc_value_to_string(value));
+  static_cast<FrameNotes*>(self)->add_note(text ? text.get() : "null");
 }
 
 }  // namespace

@@ -1,20 +1,11 @@
 #pragma once
 
-#include <string_view>
+// The page scripts the shell installs, each embedded by the core module whose protocol it
+// speaks, and the names they share with the shell.
 
-namespace vornik::platform::gtk {
-
-// The shell's own scripts, embedded at build time.
-extern const std::string_view kBridgePageScript;
-extern const std::string_view kBridgeRelayScript;
-extern const std::string_view kOpenerListenerScript;
-extern const std::string_view kFrameNoteScript;
-extern const std::string_view kHistoryKeysScript;
-extern const std::string_view kFrameSearchScript;
-extern const std::string_view kFileDropScript;
-extern const std::string_view kLauncherBadgePageScript;
-extern const std::string_view kLauncherBadgeRelayScript;
-extern const std::string_view kBlankCheckScript;
-extern const std::string_view kCaptureFramesScript;
-
-}  // namespace vornik::platform::gtk
+#include "bridge/bridge_scripts.hpp"
+#include "bridge/wire_names.hpp"
+#include "browsing/history_script.hpp"
+#include "page/frame_scripts.hpp"
+#include "page/opener_script.hpp"
+#include "web_features/feature_scripts.hpp"
