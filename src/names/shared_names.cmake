@@ -26,7 +26,10 @@ set(BRIDGE_TRANSFER_KEY "transfer")
 set(BRIDGE_SEQ_KEY "seq")
 set(BRIDGE_LAST_KEY "last")
 
-# The URL opener's own page command, which the link listener calls; no page is granted it.
+# The program's commands, as the page script calls them, and the URL opener's own page command,
+# which its link listener calls; no page is granted that one.
+set(OPEN_EXTERNAL_COMMAND "open_external")
+set(SAVE_DOWNLOAD_COMMAND "save_download")
 set(OPEN_COMMAND "url_opener_open")
 
 # What leaves the window for the system's handlers: web pages, mail and phone links, as the
