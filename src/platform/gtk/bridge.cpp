@@ -15,6 +15,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/scheme_response.hpp"
+#include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -90,7 +91,6 @@ class JscMessage final : public bridge::MessageFields {
 };
 
 using ReplyPtr = OwnedPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
-using UserScriptPtr = OwnedPtr<WebKitUserScript, webkit_user_script_unref>;
 
 // A message's reply and the context it answers in, held until the call is answered.
 struct PendingReply {
@@ -117,19 +117,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   JscMessage fields(message);
   bridge::take_message(endpoint->bridge->gate(), endpoint->label, fields, std::move(answer));
   return TRUE;
-}
-
-void add_top_frame_script(WebKitUserContentManager* content, const std::string& text,
-                          const char* world) {
-  UserScriptPtr script(
-      world == nullptr
-          ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                   own_pages_block_list())
-          : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, own_pages_block_list()));
-  webkit_user_content_manager_add_script(content, script.get());
 }
 
 // Without the operating system's random source there is no secret to keep: the endpoint's long
@@ -209,8 +196,10 @@ void Bridge::install(WebKitUserContentManager* content, const std::string& label
       G_CONNECT_DEFAULT);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content, bridge::kBridgeHandler, bridge::kBridgeWorld);
-  add_top_frame_script(content, std::string(bridge::kBridgePageScript), nullptr);
-  add_top_frame_script(content, relay_script(endpoint->secret), bridge::kBridgeWorld);
+  add_user_script(content, bridge::kBridgePageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr,
+                  own_pages_block_list());
+  add_user_script(content, relay_script(endpoint->secret), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  bridge::kBridgeWorld, own_pages_block_list());
 }
 
 }  // namespace vornik::platform::gtk

@@ -9,11 +9,6 @@
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr const char* kWorld = kFrameWorld;
-constexpr const char* kHandler = kFrameHandler;
-
-using UserScriptPtr = OwnedPtr<WebKitUserScript, webkit_user_script_unref>;
-
 void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self);
 
 }  // namespace
@@ -31,14 +26,10 @@ FrameNotes::~FrameNotes() {
 
 void FrameNotes::install(WebKitUserContentManager* content) {
   content_.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)));
-  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
-  std::string signal = std::string("script-message-received::") + kHandler;
+  webkit_user_content_manager_register_script_message_handler(content, kFrameHandler, kFrameWorld);
+  std::string signal = std::string("script-message-received::") + kFrameHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_note), this);
-  std::string source(kFrameNoteScript);
-  UserScriptPtr script(webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content, script.get());
+  add_user_script(content, kFrameNoteScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kFrameWorld);
 }
 
 void FrameNotes::attach(WebKitWebView* view) {
@@ -79,8 +70,8 @@ void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bo
   std::string body(kFrameSearchScript);
   auto* waiting = new std::function<void(bool)>(std::move(done));
   webkit_web_view_call_async_javascript_function(
-      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments), kWorld,
-      nullptr, cancellable_.get(),
+      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      kFrameWorld, nullptr, cancellable_.get(),
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(bool)>> pending(
             static_cast<std::function<void(bool)>*>(data));

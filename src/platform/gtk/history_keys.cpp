@@ -8,8 +8,6 @@
 namespace vornik::platform::gtk {
 namespace {
 
-using UserScriptPtr = OwnedPtr<WebKitUserScript, webkit_user_script_unref>;
-
 // The side buttons as X11 and Wayland number them.
 constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
@@ -87,11 +85,8 @@ void add_window_key(GtkEventController* keys, const char* trigger, bool back, We
 void install_history_keys(WebKitUserContentManager* content) {
   webkit_user_content_manager_register_script_message_handler(content, kHistoryHandler,
                                                               kHistoryWorld);
-  std::string source(kHistoryKeysScript);
-  UserScriptPtr script(webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHistoryWorld, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content, script.get());
+  add_user_script(content, kHistoryKeysScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  kHistoryWorld);
 }
 
 void attach_history_keys(GtkApplicationWindow* window, WebKitWebView* view) {

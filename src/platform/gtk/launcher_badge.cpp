@@ -10,8 +10,6 @@
 namespace vornik::platform::gtk {
 namespace {
 
-using UserScriptPtr = OwnedPtr<WebKitUserScript, webkit_user_script_unref>;
-
 constexpr const char* kEntryKey = "vornik-launcher-entry";
 constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
 
@@ -115,19 +113,6 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   return TRUE;
 }
 
-void add_script(WebKitUserContentManager* content, std::string_view source,
-                WebKitUserContentInjectedFrames frames, const char* world) {
-  std::string text(source);
-  UserScriptPtr script(
-      world != nullptr
-          ? webkit_user_script_new_for_world(text.c_str(), frames,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, nullptr)
-          : webkit_user_script_new(text.c_str(), frames,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content, script.get());
-}
-
 }  // namespace
 
 void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) {
@@ -142,8 +127,10 @@ void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) 
                                                                          kBadgeWorld);
   std::string signal = std::string("script-message-with-reply-received::") + kBadgeHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_call), self);
-  add_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-  add_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kBadgeWorld);
+  add_user_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  nullptr);
+  add_user_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  kBadgeWorld);
 }
 
 }  // namespace vornik::platform::gtk
