@@ -1,12 +1,12 @@
-// Long bridge calls: the relay POSTs them to the shell's IPC scheme, and the body is read here
-// straight from the request, as far as the core's transfers ask for it. The scheme serves
-// nothing else, never a document: whatever is not a relay's call with its endpoint's secret,
-// from that endpoint's web view and from the origin of the document it names, ends in an error
-// without a body.
+// Long bridge calls: the relay POSTs them to the shell's IPC scheme. The core's admission
+// decides from the request alone whether it is answered as a preflight, read or refused; a
+// request it reads has its body read straight from the engine, as far as the core's transfers
+// ask for it. The scheme serves nothing else, never a document.
 
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
