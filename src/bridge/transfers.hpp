@@ -52,8 +52,6 @@ class Transfers {
   // The endpoint is gone: its calls are given up on.
   void forget(const void* endpoint);
 
-  // How many calls are still coming in.
-
  private:
   struct Transfer {
     PieceSender sender;

@@ -1,12 +1,6 @@
 #pragma once
 
-// The names of the program's commands, as pages call them.
+// The names of the program's commands, as pages call them (kOpenExternalCommand,
+// kSaveDownloadCommand): from the one list of names that C++ and the page's scripts share.
 
-#include <string_view>
-
-namespace vornik {
-
-inline constexpr std::string_view kOpenExternalCommand = "open_external";
-inline constexpr std::string_view kSaveDownloadCommand = "save_download";
-
-}  // namespace vornik
+#include "names/shared_names.hpp"

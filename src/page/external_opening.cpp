@@ -1,20 +1,14 @@
 #include "page/external_opening.hpp"
 
-#include <array>
 #include <string>
 
+#include "names/shared_names.hpp"
 #include "page/mail_link.hpp"
 
 namespace vornik {
-namespace {
-
-// Web pages, mail and phone links; compared byte for byte, so "HTTPS://" is not one of them.
-constexpr std::array<std::string_view, 4> kExternalPrefixes = {"https://", "http://",
-                                                               "mailto:", "tel:"};
-
-}  // namespace
 
 bool passes_external_opening_rule(std::string_view url_text) {
+  // Compared byte for byte, so "HTTPS://" is not one of them.
   for (std::string_view prefix : kExternalPrefixes) {
     if (url_text.substr(0, prefix.size()) == prefix) {
       return true;

@@ -30,12 +30,13 @@
     if (target.protocol === 'http:' || target.protocol === 'https:') {
       return target.host !== location.host;
     }
-    return target.protocol === 'mailto:' || target.protocol === 'tel:';
+    // The other schemes that leave the window (mail and phone links) always do.
+    return [@EXTERNAL_PROTOCOLS_JS@].indexOf(target.protocol) >= 0;
   }
 
   function openOut(u) {
     var abs = new URL(u, location.href).href;
-    inv('open_external', { url: abs }).catch(function () {
+    inv('@OPEN_EXTERNAL_COMMAND@', { url: abs }).catch(function () {
       location.href = abs;
     });
   }
@@ -61,7 +62,7 @@
         });
       })
       .then(function (data) {
-        return inv('save_download', { name: name || 'download', data: data });
+        return inv('@SAVE_DOWNLOAD_COMMAND@', { name: name || 'download', data: data });
       });
   }
 

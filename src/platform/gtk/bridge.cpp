@@ -1,7 +1,5 @@
 #include "platform/gtk/bridge.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -9,9 +7,11 @@
 #include <utility>
 
 #include "bridge/answers.hpp"
+#include "bridge/bridge_scripts.hpp"
+#include "bridge/long_road_admission.hpp"
 #include "bridge/message.hpp"
+#include "bridge/wire_names.hpp"
 #include "config/local_content.hpp"
-#include "platform/gtk/bridge_names.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/scheme_response.hpp"
@@ -22,12 +22,12 @@ namespace {
 
 // A string with its length: a NUL in it is a byte like any other.
 std::string string_bytes(JSCValue* value) {
-  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  BytesPtr bytes(jsc_value_to_string_as_bytes(value));
   if (!bytes) {
     return {};
   }
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   return data != nullptr ? std::string(data, size) : std::string();
 }
 
@@ -90,18 +90,25 @@ class JscMessage final : public bridge::MessageFields {
   JSCValue* object_;
 };
 
+using ReplyPtr = OwnedPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
+// A message's reply and the context it answers in, held until the call is answered.
+struct PendingReply {
+  ReplyPtr reply;
+  ObjectPtr<JSCContext> context;
+};
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
   auto* endpoint = static_cast<Bridge::Endpoint*>(data);
-  webkit_script_message_reply_ref(reply);
-  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-  shell::Reply::Sink answer = [reply, context](bool resolved, const nlohmann::json& value) {
+  auto pending = std::make_shared<PendingReply>(PendingReply{
+      ReplyPtr(webkit_script_message_reply_ref(reply)),
+      ObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))});
+  shell::Reply::Sink answer = [pending](bool resolved, const nlohmann::json& value) {
     // The answer is JSON, which escapes every NUL: a C string carries it whole.
     std::string text = bridge::encode_answer(resolved, value);
-    ObjectPtr<JSCValue> result(jsc_value_new_string(context, text.c_str()));
-    webkit_script_message_reply_return_value(reply, result.get());
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+    ObjectPtr<JSCValue> result(jsc_value_new_string(pending->context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(pending->reply.get(), result.get());
   };
   if (endpoint->bridge == nullptr || !jsc_value_is_object(message)) {
     answer(false, std::string(bridge::kInvalidMessage));
@@ -112,42 +119,24 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   return TRUE;
 }
 
-WebKitUserScript* top_frame_script(const std::string& text, const char* world) {
-  if (world == nullptr) {
-    return webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                  own_pages_block_list());
+// Without the operating system's random source there is no secret to keep: the endpoint's long
+// road stays closed, and its relay's calls go as messages.
+std::string endpoint_secret() {
+  auto secret = bridge::make_secret();
+  if (!secret) {
+    g_warning("No random source for the bridge's secret: %s", g_strerror(secret.error()));
+    return {};
   }
-  return webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                          nullptr, own_pages_block_list());
-}
-
-std::string new_secret() {
-  unsigned char random[32];
-  std::size_t filled = 0;
-  while (filled < sizeof random) {
-    ssize_t got = getrandom(random + filled, sizeof random - filled, 0);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-    }
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string secret;
-  for (unsigned char byte : random) {
-    secret += kHex[byte >> 4];
-    secret += kHex[byte & 15];
-  }
-  return secret;
+  return std::move(secret).value();
 }
 
 // The relay's text with this endpoint's secret in it; everything else was filled at build
 // time.
 std::string relay_script(const std::string& secret) {
-  std::string text(kBridgeRelayScript);
-  auto at = text.find(kSecretPlaceholder);
+  std::string text(bridge::kBridgeRelayScript);
+  auto at = text.find(bridge::kSecretPlaceholder);
   if (at != std::string::npos) {
-    text.replace(at, kSecretPlaceholder.size(), secret);
+    text.replace(at, bridge::kSecretPlaceholder.size(), secret);
   }
   return text;
 }
@@ -192,9 +181,9 @@ void Bridge::install(WebKitUserContentManager* content, const std::string& label
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   }
 
-  auto* endpoint = new Endpoint{this, content, label, new_secret()};
+  auto* endpoint = new Endpoint{this, content, label, endpoint_secret()};
   endpoints_.push_back(endpoint);
-  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
+  std::string signal = std::string("script-message-with-reply-received::") + bridge::kBridgeHandler;
   g_signal_connect_data(
       content, signal.c_str(), G_CALLBACK(on_message), endpoint,
       +[](gpointer data, GClosure*) {
@@ -205,14 +194,12 @@ void Bridge::install(WebKitUserContentManager* content, const std::string& label
         delete gone;
       },
       G_CONNECT_DEFAULT);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler,
-                                                                         kBridgeWorld);
-  WebKitUserScript* page = top_frame_script(std::string(kBridgePageScript), nullptr);
-  webkit_user_content_manager_add_script(content, page);
-  webkit_user_script_unref(page);
-  WebKitUserScript* relay = top_frame_script(relay_script(endpoint->secret), kBridgeWorld);
-  webkit_user_content_manager_add_script(content, relay);
-  webkit_user_script_unref(relay);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, bridge::kBridgeHandler, bridge::kBridgeWorld);
+  add_user_script(content, bridge::kBridgePageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr,
+                  own_pages_block_list());
+  add_user_script(content, relay_script(endpoint->secret), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  bridge::kBridgeWorld, own_pages_block_list());
 }
 
 }  // namespace vornik::platform::gtk

@@ -14,13 +14,13 @@
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr const char* kWorld = "vornik-file-drop";
-constexpr const char* kHandler = "vornikFileDrop";
+constexpr const char* kWorld = kFileDropWorld;
+constexpr const char* kHandler = kFileDropHandler;
 
 // Tells the page's world what the drag over the view carries from outside: `files` is a JSON
 // array of names and types, or null for a drag that carries none.
 void say_ahead(WebKitWebView* view, const std::string& files) {
-  std::string script = "vornikFileDragAhead(" + files + ")";
+  std::string script = std::string(kFileDropAhead) + "(" + files + ")";
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kWorld, nullptr, nullptr, nullptr,
                                       nullptr);
 }

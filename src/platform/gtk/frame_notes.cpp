@@ -9,9 +9,6 @@
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr const char* kWorld = VORNIK_FRAME_WORLD;
-constexpr const char* kHandler = VORNIK_FRAME_HANDLER;
-
 void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self);
 
 }  // namespace
@@ -29,15 +26,10 @@ FrameNotes::~FrameNotes() {
 
 void FrameNotes::install(WebKitUserContentManager* content) {
   content_.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)));
-  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
-  std::string signal = std::string("script-message-received::") + kHandler;
+  webkit_user_content_manager_register_script_message_handler(content, kFrameHandler, kFrameWorld);
+  std::string signal = std::string("script-message-received::") + kFrameHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_note), this);
-  std::string source(kFrameNoteScript);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  add_user_script(content, kFrameNoteScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kFrameWorld);
 }
 
 void FrameNotes::attach(WebKitWebView* view) {
@@ -78,27 +70,21 @@ void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bo
   std::string body(kFrameSearchScript);
   auto* waiting = new std::function<void(bool)>(std::move(done));
   webkit_web_view_call_async_javascript_function(
-      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments), kWorld,
-      nullptr, cancellable_.get(),
+      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      kFrameWorld, nullptr, cancellable_.get(),
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(bool)>> pending(
             static_cast<std::function<void(bool)>*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
-        if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          g_error_free(error);
+        GError* failure = nullptr;
+        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &failure));
+        ErrorPtr error(failure);
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           return;
         }
         // What cannot be looked at counts as a frame's.
         bool found =
-            value == nullptr || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
-        if (error != nullptr) {
-          g_error_free(error);
-        }
-        if (value != nullptr) {
-          g_object_unref(value);
-        }
+            !value || !jsc_value_is_boolean(value.get()) || jsc_value_to_boolean(value.get());
         (*pending)(found);
       },
       waiting);
@@ -110,9 +96,8 @@ void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self) {
   if (!jsc_value_is_string(value)) {
     return;
   }
-  char* text = jsc_value_to_string(value);
-  static_cast<FrameNotes*>(self)->add_note(text != nullptr ? text : "null");
-  g_free(text);
+  CharPtr text(jsc_value_to_string(value));
+  static_cast<FrameNotes*>(self)->add_note(text ? text.get() : "null");
 }
 
 }  // namespace

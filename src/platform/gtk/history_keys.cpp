@@ -1,17 +1,12 @@
 #include "platform/gtk/history_keys.hpp"
 
-#include <cstring>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
-
-constexpr const char* kWorld = VORNIK_HISTORY_WORLD;
-constexpr const char* kHandler = VORNIK_HISTORY_HANDLER;
-constexpr const char* kBack = VORNIK_HISTORY_BACK;
-constexpr const char* kForward = VORNIK_HISTORY_FORWARD;
 
 // The side buttons as X11 and Wayland number them.
 constexpr guint kBackButton = 8;
@@ -49,13 +44,13 @@ void on_page_key(WebKitUserContentManager*, JSCValue* value, gpointer view) {
   if (!jsc_value_is_string(value)) {
     return;
   }
-  char* where = jsc_value_to_string(value);
-  if (std::strcmp(where, kBack) == 0) {
+  CharPtr text(jsc_value_to_string(value));
+  std::string_view where = text ? text.get() : "";
+  if (where == kHistoryBack) {
     go_back(WEBKIT_WEB_VIEW(view));
-  } else if (std::strcmp(where, kForward) == 0) {
+  } else if (where == kHistoryForward) {
     go_forward(WEBKIT_WEB_VIEW(view));
   }
-  g_free(where);
 }
 
 // A key pressed in the view went to the page, and the script answers for it; should the engine
@@ -88,17 +83,14 @@ void add_window_key(GtkEventController* keys, const char* trigger, bool back, We
 }  // namespace
 
 void install_history_keys(WebKitUserContentManager* content) {
-  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
-  std::string source(kHistoryKeysScript);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler(content, kHistoryHandler,
+                                                              kHistoryWorld);
+  add_user_script(content, kHistoryKeysScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  kHistoryWorld);
 }
 
 void attach_history_keys(GtkApplicationWindow* window, WebKitWebView* view) {
-  std::string signal = std::string("script-message-received::") + kHandler;
+  std::string signal = std::string("script-message-received::") + kHistoryHandler;
   g_signal_connect_object(webkit_web_view_get_user_content_manager(view), signal.c_str(),
                           G_CALLBACK(on_page_key), view, static_cast<GConnectFlags>(0));
 

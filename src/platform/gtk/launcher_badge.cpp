@@ -10,8 +10,6 @@
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr const char* kWorld = "vornik-badge";
-constexpr const char* kHandler = VORNIK_BADGE_HANDLER;
 constexpr const char* kEntryKey = "vornik-launcher-entry";
 constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
 
@@ -73,17 +71,17 @@ LauncherEntry* entry_of(GtkApplication* application, const AppConfiguration& con
 
 BadgeCall call_of(JSCValue* message) {
   BadgeCall call;
-  ObjectPtr<JSCValue> kind(jsc_value_object_get_property(message, "kind"));
-  ObjectPtr<JSCValue> contents(jsc_value_object_get_property(message, "contents"));
+  ObjectPtr<JSCValue> kind(jsc_value_object_get_property(message, kBadgeKindKey));
+  ObjectPtr<JSCValue> contents(jsc_value_object_get_property(message, kBadgeContentsKey));
   CharPtr text(kind && jsc_value_is_string(kind.get()) ? jsc_value_to_string(kind.get()) : nullptr);
-  std::string name = text ? text.get() : "";
-  if (name == "count") {
+  std::string_view name = text ? text.get() : "";
+  if (name == kBadgeCount) {
     call.kind = BadgeCall::Kind::Count;
     // Anything but a number is not a count; NaN says so to the check.
     call.contents = contents && jsc_value_is_number(contents.get())
                         ? jsc_value_to_double(contents.get())
                         : __builtin_nan("");
-  } else if (name == "flag") {
+  } else if (name == kBadgeFlag) {
     call.kind = BadgeCall::Kind::Flag;
   }
   return call;
@@ -98,35 +96,21 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   GtkApplication* application = root != nullptr && GTK_IS_WINDOW(root)
                                     ? gtk_window_get_application(GTK_WINDOW(root))
                                     : nullptr;
-  const char* answer = "NotAllowedError";
+  const char* answer = kBadgeNotAllowed;
   if (page && application != nullptr) {
     auto count = launcher_count_for(page.value(), self->config, call_of(message));
     if (count) {
       LauncherEntry* entry = entry_of(application, self->config);
       entry->shown = count.value();
       tell_docks(G_APPLICATION(application), *entry);
-      answer = "ok";
+      answer = kBadgeOk;
     } else if (count.error() == BadgeRefusal::NotACount) {
-      answer = "TypeError";
+      answer = kBadgeTypeError;
     }
   }
   ObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message), answer));
   webkit_script_message_reply_return_value(reply, value.get());
   return TRUE;
-}
-
-void add_script(WebKitUserContentManager* content, std::string_view source,
-                WebKitUserContentInjectedFrames frames, const char* world) {
-  std::string text(source);
-  WebKitUserScript* script =
-      world != nullptr
-          ? webkit_user_script_new_for_world(text.c_str(), frames,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, nullptr)
-          : webkit_user_script_new(text.c_str(), frames,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace
@@ -139,11 +123,14 @@ void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) 
   g_object_set_data_full(
       G_OBJECT(view), "vornik-launcher-badge", self,
       +[](gpointer data) { delete static_cast<ViewBadge*>(data); });
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandler, kWorld);
-  std::string signal = std::string("script-message-with-reply-received::") + kHandler;
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBadgeHandler,
+                                                                         kBadgeWorld);
+  std::string signal = std::string("script-message-with-reply-received::") + kBadgeHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_call), self);
-  add_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-  add_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kWorld);
+  add_user_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  nullptr);
+  add_user_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                  kBadgeWorld);
 }
 
 }  // namespace vornik::platform::gtk

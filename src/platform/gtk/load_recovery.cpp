@@ -233,7 +233,7 @@ void LoadRecovery::check_blank(std::string fallback_url) {
     std::string fallback_url;
   };
   webkit_web_view_call_async_javascript_function(
-      view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, VORNIK_FRAME_WORLD, nullptr,
+      view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, kFrameWorld, nullptr,
       cancellable_.get(),
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Check> check(static_cast<Check*>(data));

@@ -125,7 +125,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
       state, ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
       std::move(page).value(), asked};
   webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), static_cast<gssize>(body.size()), nullptr, VORNIK_FRAME_WORLD, nullptr,
+      view, body.c_str(), static_cast<gssize>(body.size()), nullptr, kFrameWorld, nullptr,
       state->cancellable.get(),
       +[](GObject* source, GAsyncResult* result, gpointer pending) {
         std::unique_ptr<Lookup> found(static_cast<Lookup*>(pending));

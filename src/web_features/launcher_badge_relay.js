@@ -15,8 +15,11 @@
     function answer(text) {
       doc.dispatchEvent(new CustomEvent('@BADGE_REPLY_EVENT@', { detail: id + ' ' + text }));
     }
-    handler.postMessage({ kind: parts[1], contents: Number(parts[2]) }).then(
+    var message = {};
+    message['@BADGE_KIND_KEY@'] = parts[1];
+    message['@BADGE_CONTENTS_KEY@'] = Number(parts[2]);
+    handler.postMessage(message).then(
       function (text) { answer(String(text)); },
-      function () { answer('NotAllowedError'); });
+      function () { answer('@BADGE_NOT_ALLOWED@'); });
   });
 })();

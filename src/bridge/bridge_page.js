@@ -21,7 +21,7 @@
   var pending = new Map();
   var next = 1;
 
-  listen.call(doc, '@REPLY_EVENT@', function (event) {
+  listen.call(doc, '@BRIDGE_REPLY_EVENT@', function (event) {
     var detail = event.detail;
     if (!detail || !pending.has(detail.id)) {
       return;
@@ -104,9 +104,9 @@
       pending.set(call.id, { resolve: resolve, reject: reject });
       // A string crosses to the relay's world as it is; an object would be copied.
       for (var i = 0; i < parts.length; i++) {
-        dispatch.call(doc, new Custom('@PART_EVENT@', { detail: parts[i] }));
+        dispatch.call(doc, new Custom('@BRIDGE_PART_EVENT@', { detail: parts[i] }));
       }
-      dispatch.call(doc, new Custom('@CALL_EVENT@', { detail: call }));
+      dispatch.call(doc, new Custom('@BRIDGE_CALL_EVENT@', { detail: call }));
     });
   }
 

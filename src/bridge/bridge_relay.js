@@ -4,15 +4,15 @@
 // the body of requests to the shell's own scheme, which only this world can make: it alone
 // knows the secret that the native side asks of such requests.
 (function () {
-  var handler = window.webkit.messageHandlers['@HANDLER@'];
+  var handler = window.webkit.messageHandlers['@BRIDGE_HANDLER@'];
   var doc = document;
-  var secret = '@SECRET_PLACEHOLDER@';
-  var ipcUrl = '@IPC_URL@';
+  var secret = '@BRIDGE_SECRET_PLACEHOLDER@';
+  var ipcUrl = '@BRIDGE_CALL_URL@';
   // The secret travels in a header: the native side reads no body before it has seen it.
-  var secretHeader = '@SECRET_HEADER@';
+  var secretHeader = '@BRIDGE_SECRET_HEADER@';
   var parts = [];
 
-  doc.addEventListener('@PART_EVENT@', function (event) {
+  doc.addEventListener('@BRIDGE_PART_EVENT@', function (event) {
     if (typeof event.detail === 'string') {
       parts.push(event.detail);
     }
@@ -162,7 +162,7 @@
     });
   }
 
-  doc.addEventListener('@CALL_EVENT@', function (event) {
+  doc.addEventListener('@BRIDGE_CALL_EVENT@', function (event) {
     var call = event.detail;
     var seen = parts;
     parts = [];
@@ -174,7 +174,7 @@
     var mine = count >= 0 && count <= seen.length ? seen.slice(seen.length - count) : null;
     var id = call.id;
     function answer(ok, json) {
-      doc.dispatchEvent(new CustomEvent('@REPLY_EVENT@', { detail: { id: id, ok: ok, json: json } }));
+      doc.dispatchEvent(new CustomEvent('@BRIDGE_REPLY_EVENT@', { detail: { id: id, ok: ok, json: json } }));
     }
     function settle(reply) {
       var text = String(reply);

@@ -31,7 +31,7 @@
     } catch (error) {
       return;
     }
-    if (['http:', 'https:', 'mailto:', 'tel:'].indexOf(protocol) < 0) {
+    if ([@EXTERNAL_PROTOCOLS_JS@].indexOf(protocol) < 0) {
       return;
     }
     event.preventDefault();

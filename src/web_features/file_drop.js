@@ -4,9 +4,9 @@
 // page, its drag events are given to the page again with those files named (so a page that
 // takes only drags of files takes it), and its drop again with the files the window read.
 (() => {
-  const handler = window.webkit.messageHandlers.vornikFileDrop;
+  const handler = window.webkit.messageHandlers['@FILE_DROP_HANDLER@'];
   let outside = null;
-  globalThis.vornikFileDragAhead = (files) => { outside = files; };
+  globalThis['@FILE_DROP_AHEAD@'] = (files) => { outside = files; };
   const fields = (event) => ({bubbles: event.bubbles, cancelable: event.cancelable,
                               composed: true, relatedTarget: event.relatedTarget,
                               clientX: event.clientX, clientY: event.clientY,

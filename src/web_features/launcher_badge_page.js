@@ -14,7 +14,7 @@
   var isTop = window === window.top;
 
   function refusal(name) {
-    return name === 'TypeError'
+    return name === '@BADGE_TYPE_ERROR@'
       ? new TypeError('The badge takes a whole number from 0 up')
       : new Refusal('This page may not set the badge', 'NotAllowedError');
   }
@@ -31,7 +31,7 @@
       return;
     }
     pending.delete(id);
-    if (answer === 'ok') {
+    if (answer === '@BADGE_OK@') {
       settle.resolve(undefined);
     } else {
       settle.reject(refusal(answer));
@@ -41,7 +41,7 @@
   function call(kind, contents) {
     return new PromiseCtor(function (resolve, reject) {
       if (!isTop) {
-        reject(refusal('NotAllowedError'));
+        reject(refusal('@BADGE_NOT_ALLOWED@'));
         return;
       }
       var id = next++;
@@ -54,7 +54,7 @@
   var methods = {
     setAppBadge: function setAppBadge(contents) {
       if (contents === undefined) {
-        return call('flag', 0);
+        return call('@BADGE_FLAG@', 0);
       }
       var number;
       try {
@@ -63,12 +63,12 @@
         }
         number = toNumber(contents);
       } catch (error) {
-        return PromiseCtor.reject(refusal('TypeError'));
+        return PromiseCtor.reject(refusal('@BADGE_TYPE_ERROR@'));
       }
-      return call('count', number);
+      return call('@BADGE_COUNT@', number);
     },
     clearAppBadge: function clearAppBadge() {
-      return call('clear', 0);
+      return call('@BADGE_CLEAR@', 0);
     }
   };
   for (var name in methods) {
