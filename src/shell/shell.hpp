@@ -1,7 +1,7 @@
 #pragma once
 
 // What the program needs of a desktop window shell, and nothing more. One implementation per
-// platform lives beside this file (gtk/ on Linux); tests bring a double of their own.
+// platform lives in src/platform (gtk/ on Linux); tests bring a double of their own.
 
 #include <cstdint>
 #include <functional>
