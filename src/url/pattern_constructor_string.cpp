@@ -123,8 +123,7 @@ void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
         !result_.pathname) {
       result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
     }
-    if ((up_to_port || state_ == State::Pathname) && new_state == State::Hash &&
-        !result_.search) {
+    if ((up_to_port || state_ == State::Pathname) && new_state == State::Hash && !result_.search) {
       result_.search = "";
     }
   }

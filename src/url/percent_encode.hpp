@@ -43,8 +43,8 @@ constexpr std::array<std::uint8_t, 256> make() {
   // https://url.spec.whatwg.org/#fragment-percent-encode-set
   add(" \"<>`", {EncodeSet::Fragment});
   // https://url.spec.whatwg.org/#query-percent-encode-set and the sets built on it.
-  add(" \"#<>", {EncodeSet::Query, EncodeSet::SpecialQuery, EncodeSet::Path,
-                 EncodeSet::Userinfo, EncodeSet::Component});
+  add(" \"#<>", {EncodeSet::Query, EncodeSet::SpecialQuery, EncodeSet::Path, EncodeSet::Userinfo,
+                 EncodeSet::Component});
   add("'", {EncodeSet::SpecialQuery});
   add("?^`{}", {EncodeSet::Path, EncodeSet::Userinfo, EncodeSet::Component});
   add("/:;=@[\\]|", {EncodeSet::Userinfo, EncodeSet::Component});

@@ -6,7 +6,8 @@ bool is_service_page(const url::Url& page, const AppConfiguration& config) {
   if (page.scheme() != "https" || !page.has_host() || page.port().has_value()) {
     return false;
   }
-  return page.host() == config.primary_service_host() || page.host() == config.alternate_service_host();
+  return page.host() == config.primary_service_host() ||
+         page.host() == config.alternate_service_host();
 }
 
 }  // namespace vornik

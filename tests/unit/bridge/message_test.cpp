@@ -74,7 +74,8 @@ class Messages : public ::testing::Test {
 
 TEST_F(Messages, ARefusedCallIsAnsweredBeforeItsArgumentsAreRead) {
   for (const auto& href :
-       {http_page(), "https://" + testing::test_context().config.primary_service_host() + ":8443/"}) {
+       {http_page(),
+        "https://" + testing::test_context().config.primary_service_host() + ":8443/"}) {
     auto m = message("open_external", href, std::string(30000, '['));
     EXPECT_THAT(take(m), ElementsAre(refused("Command open_external not allowed by ACL")));
     EXPECT_THAT(m.read, ElementsAre(kCommandKey, kHrefKey)) << href;

@@ -12,8 +12,8 @@
 #include "page/notice_page.hpp"
 #include "page/page_script.hpp"
 #include "page_fixture.hpp"
-#include "real_click.hpp"
 #include "platform/gtk/gtk_web_window.hpp"
+#include "real_click.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
 

@@ -117,7 +117,8 @@ TEST_P(NotificationQuestion, ServicePageIsAskedOnceAndTheAnswerIsKept) {
   request_permission(program);
   GtkWindow* dialog = testing::wait_for_toplevel(program, is_question);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(question_text(dialog), config().primary_service_host() + " wants to show notifications");
+  EXPECT_EQ(question_text(dialog),
+            config().primary_service_host() + " wants to show notifications");
   EXPECT_EQ(gtk_window_get_transient_for(dialog), testing::main_window(program));
   EXPECT_TRUE(gtk_window_get_modal(dialog));
   EXPECT_THAT(button_labels(dialog), ::testing::ElementsAre("Don't Allow", "Allow"));
