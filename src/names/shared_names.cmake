@@ -67,6 +67,11 @@ set(BADGE_NOT_ALLOWED "NotAllowedError")
 set(FILE_DROP_WORLD "vornik-file-drop")
 set(FILE_DROP_HANDLER "vornikFileDrop")
 set(FILE_DROP_AHEAD "vornikFileDragAhead")
+# The keys of each file the window names ahead or hands over.
+set(FILE_DROP_NAME_KEY "name")
+set(FILE_DROP_TYPE_KEY "type")
+set(FILE_DROP_MODIFIED_KEY "modified")
+set(FILE_DROP_DATA_KEY "data")
 
 # Derived forms, for the two languages.
 set(EXTERNAL_PREFIXES_CXX "")

@@ -21,7 +21,8 @@
       event.stopImmediatePropagation();
       const given = event.dataTransfer;
       const transfer = new DataTransfer();
-      for (const file of outside) transfer.items.add(new File([], file.name, {type: file.type}));
+      for (const file of outside) transfer.items.add(new File([], file['@FILE_DROP_NAME_KEY@'],
+                                                       {type: file['@FILE_DROP_TYPE_KEY@']}));
       const effect = transfer.dropEffect;
       const again = new DragEvent(type, Object.assign({dataTransfer: transfer}, fields(event)));
       if (!event.target.dispatchEvent(again)) event.preventDefault();
@@ -44,11 +45,12 @@
     handler.postMessage(null).then((files) => {
       const transfer = new DataTransfer();
       for (const file of files || []) {
-        const text = atob(file.data);
+        const text = atob(file['@FILE_DROP_DATA_KEY@']);
         const bytes = new Uint8Array(text.length);
         for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-        transfer.items.add(new File([bytes], file.name,
-                                    {type: file.type, lastModified: file.modified}));
+        transfer.items.add(new File([bytes], file['@FILE_DROP_NAME_KEY@'],
+                                    {type: file['@FILE_DROP_TYPE_KEY@'],
+                                     lastModified: file['@FILE_DROP_MODIFIED_KEY@']}));
       }
       for (const [type, value] of strings) transfer.setData(type, value);
       transfer.dropEffect = given.dropEffect;

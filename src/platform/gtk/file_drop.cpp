@@ -72,7 +72,7 @@ void files_read(GObject* source, GAsyncResult* result, gpointer data) {
     CharPtr name(g_path_get_basename(path.c_str()));
     CharPtr guess(g_content_type_guess(name.get(), nullptr, 0, nullptr));
     CharPtr mime(g_content_type_get_mime_type(guess.get()));
-    named.push_back({{"name", name.get()}, {"type", mime ? mime.get() : ""}});
+    named.push_back({{kFileDropNameKey, name.get()}, {kFileDropTypeKey, mime ? mime.get() : ""}});
   }
   say_ahead(self->view, named.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   answer_all(self, self->files.files_read(std::move(paths)));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "names/shared_names.hpp"
 #include "web_features/file_drop_rules.hpp"
 
 namespace vornik::platform::gtk {
@@ -69,10 +70,10 @@ void finish(std::unique_ptr<Answer> answer) {
     auto set = [&](const char* key, ObjectPtr<JSCValue> value) {
       jsc_value_object_set_property(entry.get(), key, value.get());
     };
-    set("name", ObjectPtr<JSCValue>(jsc_value_new_string(context, file.name.c_str())));
-    set("type", ObjectPtr<JSCValue>(jsc_value_new_string(context, file.type.c_str())));
-    set("modified", ObjectPtr<JSCValue>(jsc_value_new_number(context, file.modified)));
-    set("data", ObjectPtr<JSCValue>(jsc_value_new_string(context, file.base64.c_str())));
+    set(kFileDropNameKey, ObjectPtr<JSCValue>(jsc_value_new_string(context, file.name.c_str())));
+    set(kFileDropTypeKey, ObjectPtr<JSCValue>(jsc_value_new_string(context, file.type.c_str())));
+    set(kFileDropModifiedKey, ObjectPtr<JSCValue>(jsc_value_new_number(context, file.modified)));
+    set(kFileDropDataKey, ObjectPtr<JSCValue>(jsc_value_new_string(context, file.base64.c_str())));
     // The engine has its own copy now.
     file.base64 = std::string();
     jsc_value_object_set_property_at_index(list.get(), index++, entry.get());
