@@ -141,9 +141,9 @@ GSimpleAction* add_action(GtkApplicationWindow* window, const char* name, GCallb
                           FindBar* find) {
   ObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
   g_signal_connect(action.get(), "activate", activate, find);
-  // The window's action map keeps it alive from here.
   g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
-  return action.get();
+  // The window's action map keeps it alive from here.
+  return G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(window), name));
 }
 
 GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked, FindBar* find) {
