@@ -10,6 +10,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notification_answers_file.hpp"
 #include "url/url.hpp"
+#include "web_features/notification_ids.hpp"
 #include "web_features/notification_permission.hpp"
 
 namespace vornik::platform::gtk {
@@ -265,11 +266,8 @@ void listen_for_tokens(State& state) {
 
 std::string notification_id(const std::string& host, WebKitNotification* notification) {
   const char* tag = webkit_notification_get_tag(notification);
-  // The same tag from the same host replaces the notification that is showing.
-  if (tag != nullptr && *tag != '\0') {
-    return "tag " + host + " " + tag;
-  }
-  return "notification " + std::to_string(webkit_notification_get_id(notification));
+  return desktop_notification_id(host, tag != nullptr ? tag : "",
+                                 webkit_notification_get_id(notification));
 }
 
 // The engine closes a notification that another of the same tag replaces just before it shows
