@@ -34,7 +34,7 @@ void run_save_download(shell::CommandRequest& request) {
     request.reply.reject(data.error());
     return;
   }
-  auto saved = save_download(request.app, *name, *data);
+  auto saved = save_download_in_place(request.app, *name, std::move(*data));
   if (!saved) {
     request.reply.reject(saved.error());
     return;
