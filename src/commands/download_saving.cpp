@@ -79,13 +79,12 @@ Result<std::string, std::string> save_download(const shell::AppHandle& app, std:
 }
 
 Result<std::string, std::string> save_download_in_place(const shell::AppHandle& app,
-                                                        std::string_view name, std::string&& data) {
+                                                        std::string_view name, std::string& data) {
   // Decoded where the text lies: tens of megabytes of fresh memory cost more than the decoding.
-  std::string bytes = std::move(data);
-  if (auto decoded = decode_base64_in_place(bytes); !decoded) {
+  if (auto decoded = decode_base64_in_place(data); !decoded) {
     return fail(describe(decoded.error()));
   }
-  return save_bytes(app, name, bytes);
+  return save_bytes(app, name, data);
 }
 
 }  // namespace vornik

@@ -26,7 +26,8 @@ class SaveDownload : public ::testing::TestWithParam<Road> {
 
   Result<std::string, std::string> save(std::string_view name, std::string_view data = "QUJD") {
     if (GetParam() == Road::InPlace) {
-      return save_download_in_place(services.handle(), name, std::string(data));
+      std::string text(data);
+      return save_download_in_place(services.handle(), name, text);
     }
     return save_download(services.handle(), name, data);
   }
