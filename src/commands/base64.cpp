@@ -143,11 +143,17 @@ std::string describe(const Base64Error& error) {
   return {};
 }
 
-Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t length = text.size();
+namespace {
+
+// The whole decoding, into the room that `room()` gives once the text's length is known to
+// fit: (length + 3) / 4 * 3 bytes, which may be the text itself. Every store lands before the
+// symbols still to be read, and none passes a fault, so the text from the first fault on is
+// as it came whichever way it is decoded. Gives the number of bytes.
+template <typename Room>
+Result<std::size_t, Base64Error> decode_text(const unsigned char* in, std::size_t length,
+                                             Room&& room) {
   if (length == 0) {
-    return ByteBuffer();
+    return std::size_t{0};
   }
 
   // A stray byte at the very end (a line break, most often) is named before anything else when
@@ -162,8 +168,8 @@ Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
 
   // The last group, whatever its length, has three bytes of room: the body's stores may spill
   // into them before they are written.
-  ByteBuffer bytes((length + 3) / 4 * 3);
-  if (auto valid_groups = decode_body(in, body_groups, bytes.data(), 3)) {
+  std::uint8_t* const bytes = room();
+  if (auto valid_groups = decode_body(in, body_groups, bytes, 3)) {
     return fail(first_body_fault(in, *valid_groups * 4, body_length));
   }
 
@@ -207,11 +213,12 @@ Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
                             body_length + symbols - 1});
   }
 
+  // All of the tail is read before any of its bytes is stored: in place they overlap.
   std::uint32_t v[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < symbols; ++i) {
     v[i] = symbol_values[tail[i]];
   }
-  std::uint8_t* out = bytes.data() + body_groups * 3;
+  std::uint8_t* out = bytes + body_groups * 3;
   out[0] = static_cast<std::uint8_t>((v[0] << 2) | (v[1] >> 4));
   if (symbols >= 3) {
     out[1] = static_cast<std::uint8_t>(((v[1] & 0x0F) << 4) | (v[2] >> 2));
@@ -219,8 +226,32 @@ Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
   if (symbols == 4) {
     out[2] = static_cast<std::uint8_t>(((v[2] & 0x03) << 6) | v[3]);
   }
-  bytes.shrink_to(body_groups * 3 + symbols - 1);
+  return body_groups * 3 + symbols - 1;
+}
+
+}  // namespace
+
+Result<ByteBuffer, Base64Error> decode_base64(std::string_view text) {
+  ByteBuffer bytes;
+  auto decoded = decode_text(reinterpret_cast<const unsigned char*>(text.data()), text.size(), [&] {
+    bytes = ByteBuffer((text.size() + 3) / 4 * 3);
+    return bytes.data();
+  });
+  if (!decoded) {
+    return fail(decoded.error());
+  }
+  bytes.shrink_to(decoded.value());
   return bytes;
+}
+
+Status<Base64Error> decode_base64_in_place(std::string& text) {
+  auto* data = reinterpret_cast<unsigned char*>(text.data());
+  auto decoded = decode_text(data, text.size(), [&] { return data; });
+  if (!decoded) {
+    return fail(decoded.error());
+  }
+  text.resize(decoded.value());
+  return Ok{};
 }
 
 }  // namespace vornik

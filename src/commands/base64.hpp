@@ -27,4 +27,8 @@ std::string describe(const Base64Error& error);
 // The decoded bytes in one buffer of three bytes per group of four characters.
 Result<ByteBuffer, Base64Error> decode_base64(std::string_view text);
 
+// The same decoding over the text itself, which then holds the bytes; a text that is refused is
+// left as it was from its fault on, and may have changed before it. No memory beyond the text's.
+Status<Base64Error> decode_base64_in_place(std::string& text);
+
 }  // namespace vornik

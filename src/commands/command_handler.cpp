@@ -34,7 +34,8 @@ void run_save_download(shell::CommandRequest& request) {
     request.reply.reject(data.error());
     return;
   }
-  auto saved = save_download(request.app, *name, *data);
+  // The decoded bytes are let go only after the answer, so that it leaves first.
+  auto saved = save_download_in_place(request.app, *name, *data);
   if (!saved) {
     request.reply.reject(saved.error());
     return;

@@ -42,16 +42,9 @@ Result<ByteBuffer, std::string> decode(std::string_view data) {
   }
 }
 
-}  // namespace
-
-Result<std::string, std::string> save_download(const shell::AppHandle& app, std::string_view name,
-                                               std::string_view data) {
-  // The content first: a page with bad data hears about its data, whatever else is wrong.
-  auto bytes = decode(data);
-  if (!bytes) {
-    return fail(std::move(bytes).error());
-  }
-
+// Everything after the content has been decoded.
+Result<std::string, std::string> save_bytes(const shell::AppHandle& app, std::string_view name,
+                                            std::string_view bytes) {
   const std::optional<std::string> home = app.services().home_dir();
   if (!home || home->empty()) {
     return fail(std::string(unknown_path_text));
@@ -61,7 +54,7 @@ Result<std::string, std::string> save_download(const shell::AppHandle& app, std:
   const std::string file_name = download_file_name(name);
   const StemAndExtension parts = split_file_name(file_name);
 
-  auto path = write_new_download(folder, file_name, parts.stem, parts.extension, bytes->view());
+  auto path = write_new_download(folder, file_name, parts.stem, parts.extension, bytes);
   if (!path) {
     return fail(std::move(path).error());
   }
@@ -71,6 +64,27 @@ Result<std::string, std::string> save_download(const shell::AppHandle& app, std:
     app.services().reveal_file(*canonical);
   }
   return to_utf8_lossy(*path);
+}
+
+}  // namespace
+
+Result<std::string, std::string> save_download(const shell::AppHandle& app, std::string_view name,
+                                               std::string_view data) {
+  // The content first: a page with bad data hears about its data, whatever else is wrong.
+  auto bytes = decode(data);
+  if (!bytes) {
+    return fail(std::move(bytes).error());
+  }
+  return save_bytes(app, name, bytes->view());
+}
+
+Result<std::string, std::string> save_download_in_place(const shell::AppHandle& app,
+                                                        std::string_view name, std::string& data) {
+  // Decoded where the text lies: tens of megabytes of fresh memory cost more than the decoding.
+  if (auto decoded = decode_base64_in_place(data); !decoded) {
+    return fail(describe(decoded.error()));
+  }
+  return save_bytes(app, name, data);
 }
 
 }  // namespace vornik

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "commands/download_paths.hpp"
@@ -13,9 +14,14 @@ namespace {
 
 constexpr std::string_view short_write_text = "failed to write whole buffer";
 
+// Writes of this size at most: the file system then makes the file's page cache of small blocks,
+// which the system most often has ready, rather than of huge pages that may first have to be
+// found and cleared, which made a 50 MiB write take several times as long.
+constexpr std::size_t write_step = std::size_t{1} << 20;
+
 Status<std::string> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), std::min(bytes.size(), write_step));
     if (written < 0) {
       if (errno == EINTR) {
         continue;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "commands/base64.hpp"
+#include "names/shared_names.hpp"
 #include "support/private_session.hpp"
 #include "support/process_memory.hpp"
 #include "support/program_window.hpp"
@@ -134,6 +135,122 @@ int run_ours(std::size_t size) {
   vornik::testing::run_for(std::chrono::milliseconds(200));
   std::printf("%.4f %ld %ld %ld %ld\n", m.seconds, m.ui_kib, m.web_kib, m.ui_before_kib,
               m.web_before_kib);
+  return 0;
+}
+
+// The timeline: stamps (performance.now(), which both script worlds of the document share)
+// taken by wrappers that this bench puts around what the page script and the relay call, and
+// the UI process's own stamps of the file on disk, all in ms from the click.
+constexpr const char* kPageStamps =
+    "window.__tl = [];"
+    "const t = (n) => window.__tl.push([n, performance.now()]);"
+    "const read = FileReader.prototype.readAsDataURL;"
+    "FileReader.prototype.readAsDataURL = function (blob) {"
+    "  t('read as data URL: start');"
+    "  this.addEventListener('load', () => t('read as data URL: done'));"
+    "  return read.call(this, blob);"
+    "};"
+    "const blob = Response.prototype.blob;"
+    "Response.prototype.blob = function () {"
+    "  return blob.call(this).then((b) => { t('blob fetched'); return b; });"
+    "};";
+
+std::string relay_stamps() {
+  std::string part(vornik::bridge::kPartEvent), call(vornik::bridge::kCallEvent),
+      reply(vornik::bridge::kReplyEvent);
+  return "window.__tl = [];"
+         "const t = (n) => window.__tl.push([n, performance.now()]);"
+         "document.addEventListener('" +
+         part +
+         "', () => t('part at the relay'));"
+         "document.addEventListener('" +
+         call +
+         "', () => t('call at the relay (2 sends made)'));"
+         "document.addEventListener('" +
+         reply +
+         "', () => t('answer to the page'));"
+         "const f = window.fetch; let n = 0;"
+         "window.fetch = function (url, options) {"
+         "  const mine = n++;"
+         "  const size = typeof options.body === 'string' ? options.body.length : -1;"
+         "  t('piece ' + mine + ' fetch() called (' + size + ' units)');"
+         "  const p = f.call(this, url, options);"
+         "  t('piece ' + mine + ' fetch() returned');"
+         "  return p.then((r) => { t('piece ' + mine + ' response'); return r; });"
+         "};";
+}
+
+std::optional<std::string> world_json(WebKitWebView* view, const char* world,
+                                      const std::string& script) {
+  std::string body = "return JSON.stringify((() => { " + script + " })());";
+  struct State {
+    bool done = false;
+    std::optional<std::string> json;
+  } state;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, world, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* into = static_cast<State*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (value != nullptr) {
+          char* text = jsc_value_to_string(value);
+          into->json = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          g_error_free(error);
+        }
+        into->done = true;
+      },
+      &state);
+  vornik::testing::run_until([&] { return state.done; });
+  return state.json;
+}
+
+int run_timeline(std::size_t size) {
+  vornik::testing::ProgramWindow program;
+  if (!program.load_html(page_html(size, false), program.primary_url("/bench")) ||
+      !wait_ready(program.view())) {
+    return 1;
+  }
+  vornik::testing::run_for(std::chrono::milliseconds(500));
+  WebKitWebView* view = program.view();
+  world_json(view, nullptr, std::string(kPageStamps) + "return 0;");
+  world_json(view, vornik::bridge::kBridgeWorld, relay_stamps() + "return 0;");
+  auto origin = world_json(view, nullptr, "return performance.now();");
+  gint64 origin_at = g_get_monotonic_time();
+  std::string path = program.downloads() + "/" + kFileName;
+  std::string click = std::string("window.__tl.push(['click', performance.now()]);") + kClick;
+  webkit_web_view_evaluate_javascript(view, click.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+  gint64 appeared = 0, complete = 0;
+  vornik::testing::run_until(
+      [&] {
+        long long got = file_size(path);
+        if (got >= 0 && appeared == 0) {
+          appeared = g_get_monotonic_time();
+        }
+        if (got == static_cast<long long>(size)) {
+          complete = g_get_monotonic_time();
+        }
+        return complete != 0;
+      },
+      std::chrono::seconds(120));
+  vornik::testing::run_for(std::chrono::milliseconds(300));
+  auto page = world_json(view, nullptr, "return window.__tl;");
+  auto relay = world_json(view, vornik::bridge::kBridgeWorld, "return window.__tl;");
+  if (!origin || !page || !relay || complete == 0) {
+    return 1;
+  }
+  // The native stamps in the page's clock: the click's evaluation was sent at origin_at.
+  double base = std::strtod(origin->c_str(), nullptr);
+  auto native = [&](gint64 at) { return base + static_cast<double>(at - origin_at) / 1000; };
+  std::printf(
+      "{\"page\":%s,\"relay\":%s,\"native\":[[\"file created\",%.3f],"
+      "[\"file complete\",%.3f]]}\n",
+      page->c_str(), relay->c_str(), native(appeared), native(complete));
   return 0;
 }
 
@@ -323,7 +440,28 @@ int main(int argc, char** argv) {
     vornik::testing::make_test_home();
     gtk_init();
     std::size_t size = std::strtoul(argv[3], nullptr, 10) * 1024 * 1024;
-    return std::string(argv[2]) == "ours" ? run_ours(size) : run_naive(size);
+    std::string kind = argv[2];
+    return kind == "ours"       ? run_ours(size)
+           : kind == "timeline" ? run_timeline(size)
+                                : run_naive(size);
+  }
+  // downloads_bench --timeline [MiB]: one run's stamps along the road, in ms from the click.
+  if (argc >= 2 && std::string(argv[1]) == "--timeline") {
+    vornik::testing::start_private_display();
+    vornik::testing::start_private_session_bus();
+    std::string mib = argc > 2 ? argv[2] : "50";
+    const char* child[] = {"/proc/self/exe", "--run", "timeline", mib.c_str(), nullptr};
+    char* out = nullptr;
+    int status = 0;
+    if (!g_spawn_sync(nullptr, const_cast<char**>(child), nullptr, G_SPAWN_STDERR_TO_DEV_NULL,
+                      nullptr, nullptr, &out, nullptr, &status, nullptr) ||
+        status != 0) {
+      std::fprintf(stderr, "the timeline run failed\n");
+      return 1;
+    }
+    std::fputs(out, stdout);
+    g_free(out);
+    return 0;
   }
   // downloads_bench [repeats [MiB...]]
   int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;

@@ -42,13 +42,26 @@ std::string encode(std::string_view bytes) {
   return text;
 }
 
-// The decoded bytes, or the message a page would get.
+// The text decoded over itself: the bytes, or the fault.
+Result<std::string, Base64Error> in_place(std::string_view text) {
+  std::string held(text);
+  auto decoded = decode_base64_in_place(held);
+  if (!decoded) {
+    return fail(decoded.error());
+  }
+  return held;
+}
+
+// The decoded bytes, or the message a page would get; decoding in place must say the same.
 std::string outcome(std::string_view text) {
   auto decoded = decode_base64(text);
-  if (!decoded) {
-    return "error: " + describe(decoded.error());
-  }
-  return "bytes: " + std::string(decoded->view());
+  std::string said =
+      decoded ? "bytes: " + std::string(decoded->view()) : "error: " + describe(decoded.error());
+  auto over_itself = in_place(text);
+  EXPECT_EQ(over_itself ? "bytes: " + *over_itself : "error: " + describe(over_itself.error()),
+            said)
+      << "in place";
+  return said;
 }
 
 struct Case {
@@ -187,6 +200,9 @@ TEST(Base64Decode, RoundTripsOfEveryLengthModuloThree) {
     ASSERT_TRUE(decoded.ok()) << describe(decoded.error());
     EXPECT_EQ(decoded->size(), data.size());
     EXPECT_TRUE(decoded->view() == data);
+    auto over_itself = in_place(encode(data));
+    ASSERT_TRUE(over_itself.ok()) << describe(over_itself.error());
+    EXPECT_TRUE(*over_itself == data) << "in place";
   };
   for (std::size_t n : lengths) {
     SCOPED_TRACE(n);
@@ -208,6 +224,9 @@ TEST(Base64Decode, EveryOffsetOfALongTextReportsItsOwnFault) {
     text[at] = bad;
     auto decoded = decode_base64(text);
     ASSERT_FALSE(decoded.ok());
+    auto over_itself = in_place(text);
+    ASSERT_FALSE(over_itself.ok());
+    EXPECT_EQ(over_itself.error(), decoded.error()) << "in place";
     // A '=' third or fourth in the last group is padding, not a fault of its own.
     if (bad == '=' && at + 2 >= valid.size()) {
       return;
@@ -233,13 +252,18 @@ TEST(Base64Decode, EveryByteValueIsJudgedByTheAlphabet) {
     std::string text = valid;
     text[at] = static_cast<char>(value);
     auto decoded = decode_base64(text);
+    auto over_itself = in_place(text);
     if (alphabet.find(static_cast<char>(value)) != std::string::npos) {
       ASSERT_TRUE(decoded.ok());
       EXPECT_EQ(encode(decoded->view()), text);
+      ASSERT_TRUE(over_itself.ok());
+      EXPECT_EQ(encode(*over_itself), text) << "in place";
     } else {
       ASSERT_FALSE(decoded.ok());
       EXPECT_EQ(decoded.error(), (Base64Error{Base64Error::Kind::InvalidSymbol,
                                               static_cast<std::uint8_t>(value), at}));
+      ASSERT_FALSE(over_itself.ok());
+      EXPECT_EQ(over_itself.error(), decoded.error()) << "in place";
     }
   };
   for (std::size_t at : {std::size_t{0}, std::size_t{37}, std::size_t{255}, std::size_t{390}}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encode.hpp"
 #include "temp_home.hpp"
 
 namespace vornik {
@@ -16,11 +17,18 @@ using testing::read_file;
 using testing::TempHome;
 using testing::write_file;
 
-class SaveDownload : public ::testing::Test {
+// The text read where it is, or decoded over itself as the commands do: the same behaviour.
+enum class Road { Viewed, InPlace };
+
+class SaveDownload : public ::testing::TestWithParam<Road> {
  protected:
   SaveDownload() { services.home = home.path(); }
 
   Result<std::string, std::string> save(std::string_view name, std::string_view data = "QUJD") {
+    if (GetParam() == Road::InPlace) {
+      std::string text(data);
+      return save_download_in_place(services.handle(), name, text);
+    }
     return save_download(services.handle(), name, data);
   }
   // The path, or the error marked as such, for tables of expectations.
@@ -33,7 +41,7 @@ class SaveDownload : public ::testing::Test {
   testing::FakeServices services{testing::test_context()};
 };
 
-TEST_F(SaveDownload, SameNameThreeTimesCountsUp) {
+TEST_P(SaveDownload, SameNameThreeTimesCountsUp) {
   EXPECT_EQ(outcome("report.pdf", "b25l"), home.in_downloads("report.pdf"));
   EXPECT_EQ(outcome("report.pdf", "dHdv"), home.in_downloads("report (1).pdf"));
   EXPECT_EQ(outcome("report.pdf", "dGhyZWU="), home.in_downloads("report (2).pdf"));
@@ -49,7 +57,7 @@ struct TakenCase {
   const char* second;
 };
 
-TEST_F(SaveDownload, NumberedNamesKeepTheExtension) {
+TEST_P(SaveDownload, NumberedNamesKeepTheExtension) {
   const std::vector<TakenCase> cases = {
       {"archive.tar.gz", "archive.tar.gz", "archive.tar (1).gz"},
       {".profile", ".profile", ".profile (1)"},
@@ -76,7 +84,7 @@ TEST_F(SaveDownload, NumberedNamesKeepTheExtension) {
   EXPECT_EQ(std::filesystem::directory_iterator(home.path())->path().filename(), "Downloads");
 }
 
-TEST_F(SaveDownload, AnEntryOfAnyKindHoldsTheName) {
+TEST_P(SaveDownload, AnEntryOfAnyKindHoldsTheName) {
   std::filesystem::create_directory(home.in_downloads("folder.pdf"));
   write_file(home.path() + "/target", "keep");
   std::filesystem::create_symlink(home.path() + "/target", home.in_downloads("link.pdf"));
@@ -87,7 +95,7 @@ TEST_F(SaveDownload, AnEntryOfAnyKindHoldsTheName) {
 
 // A link that points nowhere has no status, so the name counts as free; creating only what is
 // absent still refuses to go through the link, and the save moves on to the next number.
-TEST_F(SaveDownload, DanglingLinkIsNeverWrittenThrough) {
+TEST_P(SaveDownload, DanglingLinkIsNeverWrittenThrough) {
   const std::string target = home.path() + "/outside.pdf";
   std::filesystem::create_symlink(target, home.in_downloads("report.pdf"));
   EXPECT_EQ(unique_download_path(home.downloads(), "report.pdf", "report", ".pdf"),
@@ -97,7 +105,7 @@ TEST_F(SaveDownload, DanglingLinkIsNeverWrittenThrough) {
   EXPECT_EQ(read_file(home.in_downloads("report (1).pdf")), "ABC");
 }
 
-TEST_F(SaveDownload, UniquePathSkipsEveryTakenNumber) {
+TEST_P(SaveDownload, UniquePathSkipsEveryTakenNumber) {
   for (const char* name : {"a.txt", "a (1).txt", "a (2).txt", "a (4).txt"}) {
     write_file(home.in_downloads(name), "");
   }
@@ -107,7 +115,7 @@ TEST_F(SaveDownload, UniquePathSkipsEveryTakenNumber) {
             home.in_downloads("b.txt"));
 }
 
-TEST_F(SaveDownload, WritesTheDecodedBytesExactly) {
+TEST_P(SaveDownload, WritesTheDecodedBytesExactly) {
   EXPECT_EQ(outcome("one.bin", "QQ=="), home.in_downloads("one.bin"));
   EXPECT_EQ(read_file(home.in_downloads("one.bin")), "A");
   EXPECT_EQ(outcome("empty.bin", ""), home.in_downloads("empty.bin"));
@@ -115,7 +123,17 @@ TEST_F(SaveDownload, WritesTheDecodedBytesExactly) {
   EXPECT_EQ(std::filesystem::file_size(home.in_downloads("empty.bin")), 0u);
 }
 
-TEST_F(SaveDownload, CreatesWithTheModeLessTheMask) {
+// Large files are written in several steps; every byte lands in its place.
+TEST_P(SaveDownload, WritesALargeFileWholeAcrossItsWriteSteps) {
+  std::string content((std::size_t{5} << 20) / 2 + 7, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    content[i] = static_cast<char>((i * 2654435761u) >> 13);
+  }
+  EXPECT_EQ(outcome("large.bin", testing::encode_base64(content)), home.in_downloads("large.bin"));
+  EXPECT_TRUE(read_file(home.in_downloads("large.bin")) == content);
+}
+
+TEST_P(SaveDownload, CreatesWithTheModeLessTheMask) {
   const mode_t old_mask = umask(027);
   auto saved = save("masked.txt");
   umask(old_mask);
@@ -125,7 +143,7 @@ TEST_F(SaveDownload, CreatesWithTheModeLessTheMask) {
                                                                std::filesystem::perms::group_read);
 }
 
-TEST_F(SaveDownload, DecoderFaultsComeFirstAndWriteNothing) {
+TEST_P(SaveDownload, DecoderFaultsComeFirstAndWriteNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"QR==", "error: Invalid last symbol 82, offset 1."},
       {"QQ", "error: Invalid padding"},
@@ -144,21 +162,21 @@ TEST_F(SaveDownload, DecoderFaultsComeFirstAndWriteNothing) {
   EXPECT_TRUE(services.revealed.empty());
 }
 
-TEST_F(SaveDownload, NoHomeFolderIsAnUnknownPath) {
+TEST_P(SaveDownload, NoHomeFolderIsAnUnknownPath) {
   services.home.reset();
   EXPECT_EQ(outcome("x.bin"), "error: unknown path");
   services.home = "";
   EXPECT_EQ(outcome("x.bin"), "error: unknown path");
 }
 
-TEST_F(SaveDownload, MissingDownloadsFolderIsNotCreated) {
+TEST_P(SaveDownload, MissingDownloadsFolderIsNotCreated) {
   std::filesystem::remove(home.downloads());
   EXPECT_EQ(outcome("report.pdf"), "error: No such file or directory (os error 2)");
   EXPECT_FALSE(std::filesystem::exists(home.downloads()));
   EXPECT_TRUE(services.revealed.empty());
 }
 
-TEST_F(SaveDownload, RevealsTheCanonicalPathButAnswersTheChosenOne) {
+TEST_P(SaveDownload, RevealsTheCanonicalPathButAnswersTheChosenOne) {
   const std::string linked_home = home.path() + "/linked";
   std::filesystem::create_directory_symlink(home.path(), linked_home);
   services.home = linked_home + "/";
@@ -167,7 +185,7 @@ TEST_F(SaveDownload, RevealsTheCanonicalPathButAnswersTheChosenOne) {
   EXPECT_EQ(services.revealed[0], std::filesystem::canonical(home.in_downloads("report.pdf")));
 }
 
-TEST_F(SaveDownload, PathBytesThatAreNotUtf8AreAnsweredAsReplacementCharacters) {
+TEST_P(SaveDownload, PathBytesThatAreNotUtf8AreAnsweredAsReplacementCharacters) {
   const std::string odd_home = home.path() + "/h\xFF\xC3";
   std::filesystem::create_directories(odd_home + "/Downloads");
   services.home = odd_home;
@@ -175,6 +193,11 @@ TEST_F(SaveDownload, PathBytesThatAreNotUtf8AreAnsweredAsReplacementCharacters) 
             home.path() + "/h\xEF\xBF\xBD\xEF\xBF\xBD/Downloads/n\xEF\xBF\xBD.txt");
   EXPECT_EQ(read_file(odd_home + "/Downloads/n\xE2\x82.txt"), "ABC");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRoads, SaveDownload, ::testing::Values(Road::Viewed, Road::InPlace),
+                         [](const ::testing::TestParamInfo<Road>& road) {
+                           return road.param == Road::InPlace ? "InPlace" : "Viewed";
+                         });
 
 }  // namespace
 }  // namespace vornik
