@@ -8,6 +8,34 @@
 #include "platform/gtk/spell_checking.hpp"
 
 namespace vornik::platform::gtk {
+namespace {
+
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context);
+
+gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, const char*, GError*,
+                              gpointer context);
+
+void finish_after_first_page(WebKitWebView* view, gpointer context) {
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
+                                       context);
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_failed),
+                                       context);
+  configure_spell_checking(static_cast<WebKitWebContext*>(context));
+}
+
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    finish_after_first_page(view, context);
+  }
+}
+
+gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, const char*, GError*,
+                              gpointer context) {
+  finish_after_first_page(view, context);
+  return FALSE;
+}
+
+}  // namespace
 
 EngineSession make_engine_session(GtkApplication* application, const AppContext& context) {
   EngineSession engine;
@@ -24,12 +52,19 @@ EngineSession make_engine_session(GtkApplication* application, const AppContext&
                    }),
                    nullptr);
   register_notice_scheme(engine.web_context.get());
-  configure_spell_checking(engine.web_context.get());
   attach_desktop_notifications(application, engine.web_context.get(), context.config);
   if (context.assets != nullptr) {
     register_local_content_scheme(engine.web_context.get(), *context.assets);
   }
   return engine;
+}
+
+void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view) {
+  // The context outlives every view. The spelling is checked in this process, so no web process
+  // misses the languages, and a page can take typing only once it is committed.
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed),
+                   engine.web_context.get());
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_first_load_failed), engine.web_context.get());
 }
 
 }  // namespace vornik::platform::gtk

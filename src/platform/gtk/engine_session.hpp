@@ -15,8 +15,13 @@ struct EngineSession {
   ObjectPtr<WebKitNetworkSession> network_session;
 };
 
-// The context with the program's own schemes, spelling and notifications, and a network session
-// that keeps the website data under the application's name.
+// The context with the program's own schemes and notifications, and a network session that keeps
+// the website data under the application's name.
 EngineSession make_engine_session(GtkApplication* application, const AppContext& context);
+
+// What the first page need not wait for: the spelling dictionaries, which take tens of
+// milliseconds of this thread, are loaded when `view` commits its first page (or fails its first
+// load), while the engine's launches before that need the thread.
+void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view);
 
 }  // namespace vornik::platform::gtk
