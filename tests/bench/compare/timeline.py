@@ -34,6 +34,9 @@ def parse(argv):
     parser.add_argument("--before-build-dir", metavar="FOLDER")
     parser.add_argument("--primary-host", default=None)
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
+    parser.add_argument("--strace", metavar="FOLDER",
+                        help="also trace every process's execs and connects with strace into "
+                             "FOLDER, one file a start (the times are wall-clock)")
     parser.add_argument("--all", action="store_true",
                         help="every event, also those of the engine's inner workings")
     options = parser.parse_args(argv)
@@ -79,8 +82,16 @@ def inside(options, keep):
         if options.before_build_dir:
             chosen.append(Contender("before", "Vornik, before", None,
                                     os.path.join(options.before_build_dir, "src", "vornik")))
+        def command(program, key):
+            def argv(url, profile):
+                if not options.strace:
+                    return [program]
+                trace = os.path.join(options.strace, f"{key}-{bench.count}.strace")
+                return ["strace", "-f", "-ttt", "--seccomp-bpf", "-e",
+                        "trace=execve,connect,exit_group", "-o", trace, program]
+            return argv
         for contender in chosen:
-            contender.command = (lambda program: lambda url, profile: [program])(contender.program)
+            contender.command = command(contender.program, contender.key)
         user_env = list(options.env)
         bench = compare.Bench(run, options, chosen)
         seen = {c.key: [] for c in chosen}
@@ -153,6 +164,11 @@ def main():
                  compare.cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
     argv += ["--build-dir", options.build_dir]
     keep = [HERE, compare.E2E, options.build_dir]
+    if options.strace:
+        options.strace = os.path.abspath(options.strace)
+        os.makedirs(options.strace, exist_ok=True)
+        argv += ["--strace", options.strace]
+        keep.append(options.strace)
     if options.before_build_dir:
         options.before_build_dir = os.path.abspath(options.before_build_dir)
         argv += ["--before-build-dir", options.before_build_dir]
