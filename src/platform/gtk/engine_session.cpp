@@ -10,29 +10,14 @@
 namespace vornik::platform::gtk {
 namespace {
 
-void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context);
-
-gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, const char*, GError*,
-                              gpointer context);
-
-void finish_after_first_page(WebKitWebView* view, gpointer context) {
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
+  // A failed load finishes without committing.
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
+    return;
+  }
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
                                        context);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_failed),
-                                       context);
   configure_spell_checking(static_cast<WebKitWebContext*>(context));
-}
-
-void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    finish_after_first_page(view, context);
-  }
-}
-
-gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, const char*, GError*,
-                              gpointer context) {
-  finish_after_first_page(view, context);
-  return FALSE;
 }
 
 }  // namespace
@@ -64,7 +49,6 @@ void complete_engine_session_after_first_page(const EngineSession& engine, WebKi
   // misses the languages, and a page can take typing only once it is committed.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed),
                    engine.web_context.get());
-  g_signal_connect(view, "load-failed", G_CALLBACK(on_first_load_failed), engine.web_context.get());
 }
 
 }  // namespace vornik::platform::gtk

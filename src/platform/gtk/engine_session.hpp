@@ -20,8 +20,8 @@ struct EngineSession {
 EngineSession make_engine_session(GtkApplication* application, const AppContext& context);
 
 // What the first page need not wait for: the spelling dictionaries, which take tens of
-// milliseconds of this thread, are loaded when `view` commits its first page (or fails its first
-// load), while the engine's launches before that need the thread.
+// milliseconds of this thread, are loaded when `view` commits its first page (or ends its first
+// load without one), while the engine's launches before that need the thread.
 void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view);
 
 }  // namespace vornik::platform::gtk
