@@ -1,5 +1,6 @@
-// What the first page's request goes before: the spelling dictionaries are loaded only once the
-// first page has committed (or its load has failed), which is before the page can take typing.
+// What the first page's request goes before: the spelling dictionaries are loaded only after the
+// start, once the event loop is idle, and at the latest when the first page commits (or its load
+// ends without a page), before the page can take typing.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,14 @@ StartedShell start_shell() {
   return started;
 }
 
-TEST(StartOrder, SpellingDictionariesAreLoadedOnceTheFirstLoadHasCommittedOrFailed) {
+void expect_spelling_set(WebKitWebContext* context) {
+  EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(context));
+  const gchar* const* languages = webkit_web_context_get_spell_checking_languages(context);
+  ASSERT_NE(languages, nullptr);
+  EXPECT_NE(languages[0], nullptr);
+}
+
+TEST(StartOrder, SpellingDictionariesAreLoadedAfterTheStartAndBeforeTheFirstPageEnds) {
   StartedShell started = start_shell();
   WebKitWebView* view = started.view();
   ASSERT_NE(view, nullptr);
@@ -59,10 +67,26 @@ TEST(StartOrder, SpellingDictionariesAreLoadedOnceTheFirstLoadHasCommittedOrFail
 
   // The start URL cannot load here: its load fails, and the program's own page follows it.
   ASSERT_TRUE(testing::wait_for_load(view, std::chrono::seconds(20)));
-  EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(context));
-  const gchar* const* languages = webkit_web_context_get_spell_checking_languages(context);
-  ASSERT_NE(languages, nullptr);
-  EXPECT_NE(languages[0], nullptr);
+  expect_spelling_set(context);
+}
+
+TEST(StartOrder, SpellingDictionariesAreLoadedByTheFirstPageWhenTheLoopIsNeverIdle) {
+  StartedShell started = start_shell();
+  WebKitWebView* view = started.view();
+  ASSERT_NE(view, nullptr);
+  // Always ready, below what the engine and GTK run at: nothing of a lower priority runs while it
+  // is there.
+  guint busy = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
+      nullptr);
+  bool loaded = testing::wait_for_load(view, std::chrono::seconds(20));
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  // Read before the busy source goes, so that only the first page can have set them.
+  bool enabled = webkit_web_context_get_spell_checking_enabled(context);
+  g_source_remove(busy);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(enabled);
+  expect_spelling_set(context);
 }
 
 }  // namespace
