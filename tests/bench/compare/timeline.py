@@ -10,6 +10,7 @@ Run as root from the source tree, after building:  tests/bench/compare/timeline.
 """
 
 import argparse
+import contextlib
 import os
 import statistics
 import sys
@@ -53,6 +54,10 @@ def events_of(log_path, ui_pid, started):
             lines = log.read().splitlines()
     except OSError:
         return names
+    # Under strace the spawned process is strace: the program is the first to reach main.
+    firsts = [line.split(" ")[0] for line in lines if " main " in line]
+    if firsts and not any(line.startswith(f"{ui_pid} ") for line in lines):
+        ui_pid = int(firsts[0])
     for line in lines:
         parts = line.split(" ")
         if len(parts) < 4:
@@ -74,7 +79,6 @@ def inside(options, keep):
     alternate = compare.cached(options.build_dir, "VORNIK_ALTERNATE_SERVICE_HOST")
     preload = os.path.join(options.build_dir, "tests", "bench", "compare",
                            "libvornik_start_timeline.so")
-    import contextlib
     with contextlib.ExitStack() as stack:
         run = Run(base, stack, primary, alternate, os.path.join(HERE, "pages"))
         chosen = [Contender("vornik", "Vornik", None,
