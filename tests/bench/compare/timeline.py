@@ -54,15 +54,17 @@ def events_of(log_path, ui_pid, started):
             lines = log.read().splitlines()
     except OSError:
         return names
-    # Under strace the spawned process is strace: the program is the first to reach main.
-    firsts = [line.split(" ")[0] for line in lines if " main " in line]
-    if firsts and not any(line.startswith(f"{ui_pid} ") for line in lines):
-        ui_pid = int(firsts[0])
+    # The program is the first vornik to be linked (under strace, the spawned process is strace).
+    linked = [line.split(" ")[0] for line in lines if line.split(" ")[1:3] == ["vornik", "linked"]]
+    if linked:
+        ui_pid = int(linked[0])
     for line in lines:
         parts = line.split(" ")
         if len(parts) < 4:
             continue
         pid, process, event, stamp = int(parts[0]), parts[1], " ".join(parts[2:-1]), parts[-1]
+        if event == "linked":
+            pid_roles.pop(pid, None)  # a new program in this process
         if pid == ui_pid:
             role = "ui"
         else:
