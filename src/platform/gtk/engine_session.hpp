@@ -15,8 +15,17 @@ struct EngineSession {
   ObjectPtr<WebKitNetworkSession> network_session;
 };
 
-// The context with the program's own schemes, spelling and notifications, and a network session
-// that keeps the website data under the application's name.
+// The context with the program's own schemes and notifications, and a network session that keeps
+// the website data under the application's name.
 EngineSession make_engine_session(GtkApplication* application, const AppContext& context);
+
+// What the first page need not wait for: the spelling dictionaries, which take tens of
+// milliseconds of this thread, are loaded when `view` commits its first page (or ends its first
+// load without one), or earlier by complete_engine_session_when_idle.
+void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view);
+
+// Loads them once the event loop has nothing else to do, which is usually while the web process
+// starts, long before the first page commits.
+void complete_engine_session_when_idle(const EngineSession& engine);
 
 }  // namespace vornik::platform::gtk

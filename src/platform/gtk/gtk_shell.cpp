@@ -13,6 +13,21 @@
 #include "platform/posix/home_folder.hpp"
 
 namespace vornik::platform::gtk {
+namespace {
+
+// Bounded: a source that is always ready must not hold the start.
+constexpr int kDispatchRounds = 16;
+
+// The engine hands its launched processes their connections, and the page its load request,
+// only from the event loop, and its web process asks this process for more while it starts:
+// run between the steps of the start, that leaves the web process less to wait for.
+void dispatch_pending_events() {
+  for (int round = 0; round < kDispatchRounds && g_main_context_pending(nullptr); ++round) {
+    g_main_context_iteration(nullptr, FALSE);
+  }
+}
+
+}  // namespace
 
 GtkShell::GtkShell(const AppContext& context, ShellParts parts)
     : context_(context),
@@ -52,18 +67,23 @@ Status<std::string> GtkShell::register_application() {
 
 Result<Ok, shell::RunError> GtkShell::begin() {
   make_application();
-  // The window is as dark as the service; light chrome around it would glare.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-  gtk_window_set_default_icon_name(context_.config.identifier().c_str());
   // The page starts loading before the name is claimed, which takes a round of the bus and the
-  // application's own start-up. A second start sets nothing up: it only hands its request to
-  // the instance that holds the name.
+  // application's own start-up, and before the theme is loaded. A second start sets nothing up:
+  // it only hands its request to the instance that holds the name.
   if (!parts_.environment.session_bus || !bus_name_is_taken(context_.config.identifier())) {
     run_setup();
   }
   if (setup_error_) {
     return fail(shell::RunError{shell::RunError::Stage::Setup, *setup_error_});
   }
+  dispatch_pending_events();
+  // Before any window is first shown. The window is as dark as the service; light chrome around
+  // it would glare.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gtk_window_set_default_icon_name(context_.config.identifier().c_str());
+  // Not between claiming the name and the window's joining: a request of a second start waits
+  // for that.
+  dispatch_pending_events();
   auto registered = register_application();
   if (!registered) {
     windows_.clear();
@@ -80,6 +100,10 @@ Result<Ok, shell::RunError> GtkShell::begin() {
   run_setup();
   if (setup_error_) {
     return fail(shell::RunError{shell::RunError::Stage::Setup, *setup_error_});
+  }
+  dispatch_pending_events();
+  if (engine_) {
+    complete_engine_session_when_idle(*engine_);
   }
   return Ok{};
 }
@@ -179,7 +203,8 @@ Status<std::string> GtkShell::create_window(shell::WindowSettings settings) {
   if (windows_.contains(settings.label)) {
     return fail("a window labelled `" + settings.label + "` already exists");
   }
-  if (!engine_) {
+  const bool first_view = !engine_;
+  if (first_view) {
     engine_ = make_engine_session(application_.get(), context_);
   }
   std::string label = settings.label;
@@ -196,6 +221,9 @@ Status<std::string> GtkShell::create_window(shell::WindowSettings settings) {
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment,
                                                [this, label] { windows_.close(label); });
   release_memory_after_first_load(window->web_view());
+  if (first_view) {
+    complete_engine_session_after_first_page(*engine_, window->web_view());
+  }
   windows_.add(label, std::move(window));
   return Ok{};
 }

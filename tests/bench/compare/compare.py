@@ -234,6 +234,7 @@ class Bench:
             if watch.stdout.readline().strip() != "ready":
                 raise RuntimeError("the screen watcher did not start")
             started = time.monotonic()
+            self.started = started
             extra = dict(item.split("=", 1) for item in self.options.env)
             program = Child(contender.key, argv, env=self.run.desktop.env(extra, home=home),
                             log_path=os.path.join(self.run.desktop.logs,
