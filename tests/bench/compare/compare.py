@@ -315,7 +315,10 @@ def measure(bench, runs):
             bench.contenders[:index % len(bench.contenders)]
         for contender in order:
             steps = [("start", bench.start_and_memory)]
-            if not bench.options.no_download:
+            # A contender that has failed to save the file twice is not asked again: each
+            # failure waits out the whole timeout.
+            if not bench.options.no_download and \
+                    sum(e.startswith("download") for e in figures[contender.key]["errors"]) < 2:
                 steps.append(("download", bench.download))
             for name, step in steps:
                 try:
