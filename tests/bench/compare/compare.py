@@ -31,8 +31,10 @@ from harness.processes import Child, process_tree  # noqa: E402
 from harness.run import Run  # noqa: E402
 from harness.waiting import wait_for  # noqa: E402
 
-# Installed when missing, for the comparison only: the browsers a user would pick instead.
-BROWSER_PACKAGES = ("chromium", "epiphany-browser")
+# Installed when missing, for the comparison only: the browsers a user would pick instead, and
+# the desktop portal through which GNOME Web's application mode finds its own desktop entry
+# (without it, that browser stops at its first navigation).
+BROWSER_PACKAGES = ("chromium", "epiphany-browser", "xdg-desktop-portal", "xdg-desktop-portal-gtk")
 # The test page's marker block: the page is on screen once this colour shows.
 MARKER = "12a05a"
 DOWNLOAD_SIZE = 50 * 1024 * 1024
