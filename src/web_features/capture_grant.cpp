@@ -4,11 +4,16 @@
 
 namespace vornik {
 
+bool page_may_ask_for_capture(const url::Url& page, const MediaRequest& asked,
+                              const AppConfiguration& config) {
+  return decide_media_request(page, asked, config, MediaAnswers{}) != PermissionVerdict::Deny;
+}
+
 CaptureDecision decide_capture(const url::Url& page, const MediaRequest& asked,
                                const std::vector<CaptureFrame>& frames,
                                const AppConfiguration& config, const MediaAnswers& answers) {
   // A page that may not ask has nothing to lend its frames.
-  if (decide_media_request(page, asked, config, MediaAnswers{}) == PermissionVerdict::Deny) {
+  if (!page_may_ask_for_capture(page, asked, config)) {
     return {};
   }
   std::string host(page.host());

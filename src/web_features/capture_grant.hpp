@@ -21,6 +21,11 @@ struct CaptureDecision {
   std::string question{};
 };
 
+// Whether the page may ask at all, whatever the user has answered: what the shell checks before
+// it looks for the frames that could have asked.
+bool page_may_ask_for_capture(const url::Url& page, const MediaRequest& asked,
+                              const AppConfiguration& config);
+
 // `page` is the top-level document's address, `answers` those given so far in this window.
 CaptureDecision decide_capture(const url::Url& page, const MediaRequest& asked,
                                const std::vector<CaptureFrame>& frames,

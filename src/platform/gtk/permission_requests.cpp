@@ -114,8 +114,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   MediaRequest asked = media_request_of(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
   const char* uri = webkit_web_view_get_uri(view);
   auto page = url::parse(uri != nullptr ? uri : "");
-  if (!page || decide_media_request(page.value(), asked, state->config, MediaAnswers{}) ==
-                   PermissionVerdict::Deny) {
+  if (!page || !page_may_ask_for_capture(page.value(), asked, state->config)) {
     webkit_permission_request_deny(request);
     return TRUE;
   }
