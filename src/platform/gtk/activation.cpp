@@ -52,12 +52,14 @@ void before_emit(GApplication* application, GVariant* platform_data) {
     g_variant_lookup(platform_data, kStartupIdKey, "&s", &token);
   }
   tokens_of(application)->pending = token != nullptr ? token : "";
+  tokens_of(application)->from_another_start = true;
   parent_class()->before_emit(application, platform_data);
 }
 
 void after_emit(GApplication* application, GVariant* platform_data) {
   // A token is for the request it came with, never for a later one.
   tokens_of(application)->pending.clear();
+  tokens_of(application)->from_another_start = false;
   parent_class()->after_emit(application, platform_data);
 }
 

@@ -17,6 +17,8 @@ struct ActivationTokens {
   std::string own;
   // The one the request being handled carries, until a window has been presented with it.
   std::string pending;
+  // Whether a request of another start is being handled; the start's own activation is not one.
+  bool from_another_start = false;
 };
 
 // A GtkApplication that carries the tokens: a remote start adds `tokens->own` to the platform

@@ -149,6 +149,12 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
 
 void GtkShell::on_activate(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
+  if (!shell->activation_.from_another_start) {
+    // The start's own activation: its windows were presented as they joined the application,
+    // and presenting them again would bring back one that the user minimised in between.
+    shell->windows_.show_unshown();
+    return;
+  }
   // A plain second start brings the running window forward.
   shell->windows_.show_all();
 }

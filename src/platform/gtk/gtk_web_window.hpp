@@ -57,6 +57,9 @@ class GtkWebWindow final : public shell::WebWindow {
   // then, with the start's activation token.
   void join_application(GtkApplication* application, std::string& activation_token);
 
+  // Whether the window is on the desktop (minimised counts), rather than not yet or no longer.
+  bool shown() const { return alive() && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
 

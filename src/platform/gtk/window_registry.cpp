@@ -27,6 +27,14 @@ void WindowRegistry::show_all() {
   }
 }
 
+void WindowRegistry::show_unshown() {
+  for (auto& [label, window] : open_) {
+    if (!window->shown()) {
+      window->show();
+    }
+  }
+}
+
 void WindowRegistry::join_application(GtkApplication* application, std::string& activation_token) {
   for (auto& [label, window] : open_) {
     window->join_application(application, activation_token);

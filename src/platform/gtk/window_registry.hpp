@@ -23,6 +23,8 @@ class WindowRegistry {
   void close(std::string_view label);
   void clear() { open_.clear(); }
   void show_all();
+  // Shows the windows that are not shown yet and leaves the others as they are.
+  void show_unshown();
   // Gives each window the application's identity and shows it, with the start's token.
   void join_application(GtkApplication* application, std::string& activation_token);
 
