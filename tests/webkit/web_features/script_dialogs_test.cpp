@@ -212,7 +212,10 @@ TEST_P(ClosingTheWindow, AsksThePageFirst) {
     ASSERT_NE(button, nullptr) << row.button;
     ASSERT_TRUE(click_button(program, button));
   }
-  testing::run_until([&] { return destroyed; }, std::chrono::seconds(3));
+  // A window that stays is given a few seconds to go all the same; one that goes, as long as it
+  // takes on a busy machine.
+  testing::run_until([&] { return destroyed; },
+                     row.window_closes ? std::chrono::seconds(20) : std::chrono::seconds(3));
   EXPECT_EQ(destroyed, row.window_closes);
   if (!destroyed) {
     EXPECT_EQ(testing::evaluate_json(program.view(), "return document.body.innerText.trim();"),
