@@ -15,8 +15,11 @@ from . import common
 
 # What the program may change in its own environment before GTK starts.
 SHELL_CHOICES = ("GSK_RENDERER", "GDK_DEBUG", "WEBKIT_DISABLE_DMABUF_RENDERER")
-# GLib names the program by its program name: the application id once it is set.
-GLIB_LOG_LINE = re.compile(r"^\([\w.-]+:\d+\): [\w-]+-(WARNING|CRITICAL|MESSAGE) \*\*")
+# GLib names the program by its program name: the application id once it is set. A message
+# without a log domain is written "** (name:pid): WARNING **"; the engine's helper processes,
+# which share the program's standard error, write such lines when the program ends under them.
+GLIB_LOG_LINE = re.compile(r"^(\([\w.-]+:\d+\): [\w-]+-|\*\* \([\w.-]+:\d+\): )"
+                           r"(WARNING|CRITICAL|MESSAGE) \*\*")
 REFUSING_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
