@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -138,6 +139,12 @@ class CaptureFrames : public ::testing::Test {
                kFrameAsks) {
     use_mock_devices(program);
     server.serve(program.view());
+  }
+  // The live capture ends with its page, and its threads with it, well before the process's
+  // exit, where the leak check stops every thread that is left.
+  void TearDown() override {
+    program.load_html("<p>done</p>", program.primary_url("/done"));
+    testing::run_for(std::chrono::milliseconds(300));
   }
 
   std::string primary() const { return program.context().config.primary_service_host(); }
