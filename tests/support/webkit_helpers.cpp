@@ -25,11 +25,17 @@ struct Evaluation {
 
 std::optional<std::string> evaluate_json(WebKitWebView* view, const std::string& script,
                                          std::chrono::milliseconds timeout) {
+  return evaluate_json_in_world(view, nullptr, script, timeout);
+}
+
+std::optional<std::string> evaluate_json_in_world(WebKitWebView* view, const char* world,
+                                                  const std::string& script,
+                                                  std::chrono::milliseconds timeout) {
   // callAsyncJavaScript awaits a returned promise; the body must return a value.
   std::string body = "return JSON.stringify(await (async () => { " + script + " })());";
   auto* evaluation = new Evaluation;
   webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      view, body.c_str(), -1, nullptr, world, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* state = static_cast<Evaluation*>(data);
         GError* error = nullptr;

@@ -24,6 +24,11 @@ std::optional<std::string> evaluate_json(
     WebKitWebView* view, const std::string& script,
     std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The same in the named script world (the page's own when `world` is null).
+std::optional<std::string> evaluate_json_in_world(
+    WebKitWebView* view, const char* world, const std::string& script,
+    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // A script for evaluate_json that settles a bridge call: {ok: true, value} when it resolved,
 // {ok: false, value} with the rejection as text when it was refused.
 std::string settle(const std::string& call);

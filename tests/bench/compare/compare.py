@@ -423,6 +423,21 @@ def inside(options, keep):
                 shutil.copytree(run.desktop.logs, options.keep_logs, dirs_exist_ok=True)
 
 
+def hand_inside(options, argv):
+    """Adds to `argv` what the run inside the namespaces needs of the build trees (made absolute)
+    and the service host, and gives the paths the namespaces must keep."""
+    options.build_dir = os.path.abspath(options.build_dir)
+    if options.primary_host is None:
+        argv += ["--primary-host", cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
+    argv += ["--build-dir", options.build_dir]
+    keep = [HERE, E2E, options.build_dir]
+    if options.before_build_dir:
+        options.before_build_dir = os.path.abspath(options.before_build_dir)
+        argv += ["--before-build-dir", options.before_build_dir]
+        keep.append(options.before_build_dir)
+    return keep
+
+
 def main():
     keep, argv = namespace.split_inside_flag(sys.argv[1:])
     options = parse(argv)
@@ -434,15 +449,7 @@ def main():
     install_browsers()
     if not options.no_build:
         build(options)
-    options.build_dir = os.path.abspath(options.build_dir)
-    if options.primary_host is None:
-        argv += ["--primary-host", cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
-    argv += ["--build-dir", options.build_dir]
-    keep = [HERE, E2E, options.build_dir]
-    if options.before_build_dir:
-        options.before_build_dir = os.path.abspath(options.before_build_dir)
-        argv += ["--before-build-dir", options.before_build_dir]
-        keep.append(options.before_build_dir)
+    keep = hand_inside(options, argv)
     if options.keep_logs:
         os.makedirs(options.keep_logs, exist_ok=True)
         keep.append(options.keep_logs)

@@ -164,21 +164,12 @@ def main():
     if os.geteuid() != 0:
         print("The timeline runs inside private namespaces and needs root.", file=sys.stderr)
         return 1
-    options.build_dir = os.path.abspath(options.build_dir)
-    if options.primary_host is None:
-        argv += ["--primary-host",
-                 compare.cached(options.build_dir, "VORNIK_PRIMARY_SERVICE_HOST")]
-    argv += ["--build-dir", options.build_dir]
-    keep = [HERE, compare.E2E, options.build_dir]
+    keep = compare.hand_inside(options, argv)
     if options.strace:
         options.strace = os.path.abspath(options.strace)
         os.makedirs(options.strace, exist_ok=True)
         argv += ["--strace", options.strace]
         keep.append(options.strace)
-    if options.before_build_dir:
-        options.before_build_dir = os.path.abspath(options.before_build_dir)
-        argv += ["--before-build-dir", options.before_build_dir]
-        keep.append(options.before_build_dir)
     return namespace.run_inside(os.path.abspath(__file__), argv, keep)
 
 

@@ -119,14 +119,22 @@ bool wait_ready(WebKitWebView* view) {
   });
 }
 
+// The bench page in the program's window, ready, and left a moment to settle.
+bool open_bench_page(vornik::testing::ProgramWindow& program, std::size_t size) {
+  if (!program.load_html(page_html(size, false), program.primary_url("/bench")) ||
+      !wait_ready(program.view())) {
+    return false;
+  }
+  vornik::testing::run_for(std::chrono::milliseconds(500));
+  return true;
+}
+
 // The program's window, as start-up assembles it.
 int run_ours(std::size_t size) {
   vornik::testing::ProgramWindow program;
-  if (!program.load_html(page_html(size, false), program.primary_url("/bench")) ||
-      !wait_ready(program.view())) {
+  if (!open_bench_page(program, size)) {
     return 1;
   }
-  vornik::testing::run_for(std::chrono::milliseconds(500));
   Measurement m;
   if (!measure(program.view(), program.downloads() + "/" + kFileName, size, &m)) {
     return 1;
@@ -180,46 +188,16 @@ std::string relay_stamps() {
          "};";
 }
 
-std::optional<std::string> world_json(WebKitWebView* view, const char* world,
-                                      const std::string& script) {
-  std::string body = "return JSON.stringify((() => { " + script + " })());";
-  struct State {
-    bool done = false;
-    std::optional<std::string> json;
-  } state;
-  webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, world, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* into = static_cast<State*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
-        if (value != nullptr) {
-          char* text = jsc_value_to_string(value);
-          into->json = text;
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          g_error_free(error);
-        }
-        into->done = true;
-      },
-      &state);
-  vornik::testing::run_until([&] { return state.done; });
-  return state.json;
-}
-
 int run_timeline(std::size_t size) {
   vornik::testing::ProgramWindow program;
-  if (!program.load_html(page_html(size, false), program.primary_url("/bench")) ||
-      !wait_ready(program.view())) {
+  if (!open_bench_page(program, size)) {
     return 1;
   }
-  vornik::testing::run_for(std::chrono::milliseconds(500));
   WebKitWebView* view = program.view();
-  world_json(view, nullptr, std::string(kPageStamps) + "return 0;");
-  world_json(view, vornik::bridge::kBridgeWorld, relay_stamps() + "return 0;");
-  auto origin = world_json(view, nullptr, "return performance.now();");
+  vornik::testing::evaluate_json(view, std::string(kPageStamps) + "return 0;");
+  vornik::testing::evaluate_json_in_world(view, vornik::bridge::kBridgeWorld,
+                                          relay_stamps() + "return 0;");
+  auto origin = vornik::testing::evaluate_json(view, "return performance.now();");
   gint64 origin_at = g_get_monotonic_time();
   std::string path = program.downloads() + "/" + kFileName;
   std::string click = std::string("window.__tl.push(['click', performance.now()]);") + kClick;
@@ -239,8 +217,9 @@ int run_timeline(std::size_t size) {
       },
       std::chrono::seconds(120));
   vornik::testing::run_for(std::chrono::milliseconds(300));
-  auto page = world_json(view, nullptr, "return window.__tl;");
-  auto relay = world_json(view, vornik::bridge::kBridgeWorld, "return window.__tl;");
+  auto page = vornik::testing::evaluate_json(view, "return window.__tl;");
+  auto relay = vornik::testing::evaluate_json_in_world(view, vornik::bridge::kBridgeWorld,
+                                                       "return window.__tl;");
   if (!origin || !page || !relay || complete == 0) {
     return 1;
   }
