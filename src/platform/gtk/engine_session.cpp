@@ -52,7 +52,8 @@ void free_idle_spelling(gpointer data) {
 
 }  // namespace
 
-EngineSession make_engine_session(GtkApplication* application, const AppContext& context) {
+EngineSession make_engine_session(GtkApplication* application, const AppContext& context,
+                                  shell::Services& services) {
   EngineSession engine;
   engine.web_context.reset(webkit_web_context_new());
   // Cookies, storage and cache persist as a browser's do, under the application's own name.
@@ -60,12 +61,8 @@ EngineSession make_engine_session(GtkApplication* application, const AppContext&
   CharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
   CharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
   engine.network_session.reset(webkit_network_session_new(data_dir.get(), cache_dir.get()));
-  // No download handler: whatever the engine starts as a download is cancelled.
-  g_signal_connect(engine.network_session.get(), "download-started",
-                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-                     webkit_download_cancel(download);
-                   }),
-                   nullptr);
+  engine.downloads = std::make_unique<EngineDownloads>(application, context.config, services);
+  engine.downloads->attach(engine.network_session.get());
   register_notice_scheme(engine.web_context.get());
   attach_desktop_notifications(application, engine.web_context.get(), context.config);
   if (context.assets != nullptr) {

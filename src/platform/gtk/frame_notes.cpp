@@ -13,6 +13,10 @@ void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self);
 
 }  // namespace
 
+namespace {
+constexpr char kNotesKey[] = "vornik-frame-notes";
+}  // namespace
+
 FrameNotes::~FrameNotes() {
   g_cancellable_cancel(cancellable_.get());
   if (content_ != nullptr) {
@@ -20,6 +24,7 @@ FrameNotes::~FrameNotes() {
   }
   if (view_ != nullptr) {
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_set_data(G_OBJECT(view_), kNotesKey, nullptr);
     g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   }
 }
@@ -32,8 +37,13 @@ void FrameNotes::install(WebKitUserContentManager* content) {
   add_user_script(content, kFrameNoteScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kFrameWorld);
 }
 
+const FrameNotes* frame_notes_of(WebKitWebView* view) {
+  return static_cast<const FrameNotes*>(g_object_get_data(G_OBJECT(view), kNotesKey));
+}
+
 void FrameNotes::attach(WebKitWebView* view) {
   view_ = view;
+  g_object_set_data(G_OBJECT(view_), kNotesKey, this);
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   g_signal_connect(view_, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {

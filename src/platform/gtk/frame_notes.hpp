@@ -46,4 +46,7 @@ class FrameNotes {
   std::vector<shell::FrameDocument> documents_;
 };
 
+// The notes of the view's frames, for those who only have the view; null before attach.
+const FrameNotes* frame_notes_of(WebKitWebView* view);
+
 }  // namespace vornik::platform::gtk

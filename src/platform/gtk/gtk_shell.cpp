@@ -211,7 +211,7 @@ Status<std::string> GtkShell::create_window(shell::WindowSettings settings) {
   }
   const bool first_view = !engine_;
   if (first_view) {
-    engine_ = make_engine_session(application_.get(), context_);
+    engine_ = make_engine_session(application_.get(), context_, *this);
   }
   std::string label = settings.label;
   WebViewEnvironment environment{application_.get(),
@@ -223,7 +223,8 @@ Status<std::string> GtkShell::create_window(shell::WindowSettings settings) {
                                  context_.config.identifier(),
                                  &context_.config,
                                  parts_.environment.software_rendering,
-                                 &kept_state_};
+                                 &kept_state_,
+                                 engine_->downloads.get()};
   auto window = std::make_unique<GtkWebWindow>(std::move(settings), environment,
                                                [this, label] { windows_.close(label); });
   release_memory_after_first_load(window->web_view());

@@ -4,9 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "downloads/download_admission.hpp"
 #include "page/window_rules.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/download_panel.hpp"
+#include "platform/gtk/engine_downloads.hpp"
 #include "platform/gtk/find_bar.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/history_keys.hpp"
@@ -133,7 +136,9 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
                            std::function<void()> on_destroyed)
     : settings_(std::move(settings)),
       activation_(environment.activation),
-      on_destroyed_(std::move(on_destroyed)) {
+      on_destroyed_(std::move(on_destroyed)),
+      config_(environment.config),
+      downloads_(environment.downloads) {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   // Script order: the bridge, then the URL opener's listener, then the program's scripts.
   environment.bridge->install(content.get(), settings_.label, environment.web_context);
@@ -186,7 +191,17 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   if (settings_.background) {
     set_background(GTK_WIDGET(window_), *settings_.background);
   }
-  gtk_window_set_child(window_, add_find_bar(GTK_APPLICATION_WINDOW(window_), view_));
+  GtkWidget* page_area = add_find_bar(GTK_APPLICATION_WINDOW(window_), view_);
+  if (downloads_ != nullptr) {
+    // The downloads show below the page, never over it.
+    download_panel_ = std::make_unique<DownloadPanelView>(*downloads_);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_vexpand(page_area, TRUE);
+    gtk_box_append(GTK_BOX(column), page_area);
+    gtk_box_append(GTK_BOX(column), download_panel_->widget());
+    page_area = column;
+  }
+  gtk_window_set_child(window_, page_area);
   if (settings_.min_inner_size) {
     gtk_widget_set_size_request(GTK_WIDGET(view_), settings_.min_inner_size->width,
                                 settings_.min_inner_size->height);
@@ -207,6 +222,8 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   attach_page_zoom(GTK_APPLICATION_WINDOW(window_), view_, environment.kept_state);
   attach_history_keys(GTK_APPLICATION_WINDOW(window_), view_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  // Before the page's own question: a download that runs is asked about first.
+  g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
   attach_web_features(view_, window_, *environment.config);
   if (settings_.maximized) {
     gtk_window_maximize(window_);
@@ -312,8 +329,11 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      // No download handler: a response is never turned into a download.
-      webkit_policy_decision_use(decision);
+      if (window->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+        webkit_policy_decision_download(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
       return TRUE;
   }
   return FALSE;
@@ -362,10 +382,46 @@ shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) 
   return origin;
 }
 
+bool GtkWebWindow::decide_response(WebKitResponsePolicyDecision* decision) {
+  if (downloads_ == nullptr) {
+    return false;
+  }
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers =
+      response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  // The download that follows is judged like any other; a refused one leaves the page as it was.
+  return vornik::decide_response(webkit_response_policy_decision_is_mime_type_supported(decision),
+                                 disposition != nullptr
+                                     ? std::optional<std::string_view>(disposition)
+                                     : std::nullopt) == ResponseHandling::Download;
+}
+
+gboolean GtkWebWindow::on_close_request(GtkWindow*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->downloads_ == nullptr || window->stop_downloads_confirmed_) {
+    return FALSE;
+  }
+  const bool may_close = window->downloads_->may_close(window->window_, [window] {
+    window->stop_downloads_confirmed_ = true;
+    if (window->alive()) {
+      gtk_window_close(window->window_);
+    }
+  });
+  return may_close ? FALSE : TRUE;
+}
+
 void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {
   WebKitURIRequest* request =
       action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  // What a browser would show in a tab of its own, this window saves.
+  if (uri != nullptr && downloads_ != nullptr && view_ != nullptr &&
+      new_window_is_download(uri, EngineDownloads::describe(view_, uri), *config_)) {
+    webkit_web_view_download_uri(view_, uri);
+    return;
+  }
   auto target = new_window_target(uri != nullptr ? uri : "");
   if (!target || !settings_.on_new_window || action == nullptr) {
     return;

@@ -17,6 +17,8 @@
 namespace vornik::platform::gtk {
 
 class Bridge;
+class DownloadPanelView;
+class EngineDownloads;
 class KeptStateFile;
 
 struct ActivationTokens;
@@ -35,6 +37,8 @@ struct WebViewEnvironment {
   bool software_rendering;
   // Where the window keeps its size and zoom between runs; null keeps nothing.
   KeptStateFile* kept_state = nullptr;
+  // Where the engine's downloads go; null saves none.
+  EngineDownloads* downloads = nullptr;
 };
 
 class GtkWebWindow final : public shell::WebWindow {
@@ -72,6 +76,8 @@ class GtkWebWindow final : public shell::WebWindow {
                                         WebKitWebProcessTerminationReason reason, gpointer self);
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   void ask_new_window(WebKitNavigationAction* action);
+  bool decide_response(WebKitResponsePolicyDecision* decision);
+  static gboolean on_close_request(GtkWindow* window, gpointer self);
   shell::NavigationOrigin origin_of(WebKitNavigationAction* action) const;
   bool alive() const { return window_ != nullptr; }
 
@@ -86,6 +92,11 @@ class GtkWebWindow final : public shell::WebWindow {
   std::function<void()> on_destroyed_;
   FrameNotes frames_;
   std::unique_ptr<LoadRecovery> recovery_;
+  const AppConfiguration* config_ = nullptr;
+  EngineDownloads* downloads_ = nullptr;
+  std::unique_ptr<DownloadPanelView> download_panel_;
+  // The user chose to stop the downloads: the next close goes on to the page's own question.
+  bool stop_downloads_confirmed_ = false;
 };
 
 }  // namespace vornik::platform::gtk

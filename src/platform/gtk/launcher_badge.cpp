@@ -17,6 +17,7 @@ constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
 struct LauncherEntry {
   std::string app_uri;
   LauncherCount shown;
+  LauncherProgress progress;
 };
 
 struct ViewBadge {
@@ -43,14 +44,37 @@ void tell_docks(GApplication* application, const LauncherEntry& entry) {
                                 nullptr);
 }
 
-// A count left on the launcher after quitting would never go away.
-void clear_on_quit(GApplication* application, gpointer) {
-  auto* entry = static_cast<LauncherEntry*>(g_object_get_data(G_OBJECT(application), kEntryKey));
-  if (entry == nullptr || !entry->shown.visible) {
+void tell_docks_progress(GApplication* application, const LauncherEntry& entry) {
+  GDBusConnection* bus = g_application_get_dbus_connection(application);
+  const char* path = g_application_get_dbus_object_path(application);
+  if (bus == nullptr || path == nullptr) {
     return;
   }
-  entry->shown = LauncherCount{0, false};
-  tell_docks(application, *entry);
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&properties, "{sv}", "progress",
+                        g_variant_new_double(entry.progress.progress));
+  g_variant_builder_add(&properties, "{sv}", "progress-visible",
+                        g_variant_new_boolean(entry.progress.visible));
+  g_dbus_connection_emit_signal(bus, nullptr, path, kInterface, "Update",
+                                g_variant_new("(sa{sv})", entry.app_uri.c_str(), &properties),
+                                nullptr);
+}
+
+// A count or a bar left on the launcher after quitting would never go away.
+void clear_on_quit(GApplication* application, gpointer) {
+  auto* entry = static_cast<LauncherEntry*>(g_object_get_data(G_OBJECT(application), kEntryKey));
+  if (entry == nullptr || (!entry->shown.visible && !entry->progress.visible)) {
+    return;
+  }
+  if (entry->shown.visible) {
+    entry->shown = LauncherCount{0, false};
+    tell_docks(application, *entry);
+  }
+  if (entry->progress.visible) {
+    entry->progress = LauncherProgress{};
+    tell_docks_progress(application, *entry);
+  }
   if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
   }
@@ -61,7 +85,7 @@ LauncherEntry* entry_of(GtkApplication* application, const AppConfiguration& con
   if (entry != nullptr) {
     return entry;
   }
-  entry = new LauncherEntry{"application://" + config.identifier() + ".desktop", {}};
+  entry = new LauncherEntry{"application://" + config.identifier() + ".desktop", {}, {}};
   g_object_set_data_full(
       G_OBJECT(application), kEntryKey, entry,
       +[](gpointer data) { delete static_cast<LauncherEntry*>(data); });
@@ -114,6 +138,16 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
 }
 
 }  // namespace
+
+void tell_launcher_progress(GtkApplication* application, const AppConfiguration& config,
+                            const LauncherProgress& progress) {
+  LauncherEntry* entry = entry_of(application, config);
+  if (entry->progress == progress) {
+    return;
+  }
+  entry->progress = progress;
+  tell_docks_progress(G_APPLICATION(application), *entry);
+}
 
 void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);

@@ -8,10 +8,15 @@
 #include <webkit/webkit.h>
 
 #include "config/app_configuration.hpp"
+#include "downloads/download_list.hpp"
 
 namespace vornik::platform::gtk {
 
 // Before the view's first page loads: the page's methods and the native side of their calls.
 void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config);
+
+// The downloads' bar on the same launcher entry; told only when it changes.
+void tell_launcher_progress(GtkApplication* application, const AppConfiguration& config,
+                            const LauncherProgress& progress);
 
 }  // namespace vornik::platform::gtk
