@@ -15,9 +15,9 @@ bool has_ended(DownloadPhase phase) {
 }
 
 std::string quoted(std::string_view name) {
-  std::string out = "\u201C";
+  std::string out(kDownloadOpenQuote);
   out += name;
-  out += "\u201D";
+  out += kDownloadCloseQuote;
   return out;
 }
 
@@ -277,15 +277,13 @@ std::optional<CloseQuestion> DownloadList::close_question() const {
 }
 
 std::string format_download_size(std::uint64_t bytes) {
-  static constexpr std::string_view kOneByte = "1 byte";
-  static constexpr std::string_view kBytesSuffix = " bytes";
-  static constexpr std::array<std::string_view, 6> kUnits{"kB", "MB", "GB", "TB", "PB", "EB"};
+  const auto& kUnits = kDownloadSizeUnits;
   if (bytes == 1)
-    return std::string(kOneByte);
+    return std::string(kDownloadOneByteText);
   std::string text;
   if (bytes < 1000) {
     text = std::to_string(bytes);
-    text += kBytesSuffix;
+    text += kDownloadBytesSuffix;
     return text;
   }
   std::uint64_t unit = 1000;

@@ -2,6 +2,7 @@
 
 // The texts of the downloads panel and of the question asked when the window closes.
 
+#include <array>
 #include <string_view>
 
 namespace vornik {
@@ -17,6 +18,13 @@ inline constexpr std::string_view kDownloadNotSavedText = "The file could not be
 inline constexpr std::string_view kDownloadSavedPrefix = "Saved to Downloads as \u201C";
 inline constexpr std::string_view kDownloadSavedSuffix = "\u201D";
 inline constexpr std::string_view kDownloadOfText = " of ";
+inline constexpr std::string_view kDownloadOpenQuote = "\u201C";
+inline constexpr std::string_view kDownloadCloseQuote = "\u201D";
+// Sizes: "1 byte", "512 bytes", then decimal units.
+inline constexpr std::string_view kDownloadOneByteText = "1 byte";
+inline constexpr std::string_view kDownloadBytesSuffix = " bytes";
+inline constexpr std::array<std::string_view, 6> kDownloadSizeUnits{"kB", "MB", "GB",
+                                                                    "TB", "PB", "EB"};
 inline constexpr std::string_view kDownloadStalledText = "Stalled";
 inline constexpr std::string_view kDownloadCancelledText = "Cancelled";
 inline constexpr std::string_view kDownloadSeparator = " \u00B7 ";
@@ -25,6 +33,7 @@ inline constexpr std::string_view kDownloadCancelLabel = "Cancel";
 inline constexpr std::string_view kDownloadShowLabel = "Show in Folder";
 inline constexpr std::string_view kDownloadDismissLabel = "Dismiss";
 inline constexpr std::string_view kDownloadsPanelLabel = "Downloads";
+inline constexpr std::string_view kDownloadClearLabel = "Clear";
 
 inline constexpr std::string_view kCloseWhileDownloadingHeading = "Stop the download?";
 inline constexpr std::string_view kCloseWhileDownloadingHeadingMany = "Stop the downloads?";

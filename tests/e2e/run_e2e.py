@@ -22,12 +22,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import namespace  # noqa: E402
 from harness.checks import Checks, GroupAborted  # noqa: E402
 from harness.run import Run  # noqa: E402
-from scenarios import (alternate, deep_link, downloads, harness_self_test,  # noqa: E402
-                       history, hostile, identity, startup, unreachable, window)
+from scenarios import (alternate, deep_link, downloads, engine_downloads,  # noqa: E402
+                       harness_self_test, history, hostile, identity, startup, unreachable,
+                       window)
 
 GROUPS = {
     "window": window,
     "downloads": downloads,
+    "engine_downloads": engine_downloads,
     "alternate": alternate,
     "deep_link": deep_link,
     "history": history,

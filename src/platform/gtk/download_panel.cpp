@@ -37,6 +37,22 @@ DownloadPanelView::DownloadPanelView(EngineDownloads& downloads) : downloads_(do
   gtk_accessible_update_property(GTK_ACCESSIBLE(panel_), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                  kDownloadsPanelLabel.data(), -1);
   gtk_box_append(GTK_BOX(panel_), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));
+  GtkWidget* header = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_widget_set_margin_start(header, 12);
+  gtk_widget_set_margin_end(header, 12);
+  gtk_widget_set_margin_top(header, 6);
+  GtkWidget* heading = gtk_label_new(kDownloadsPanelLabel.data());
+  gtk_widget_add_css_class(heading, "heading");
+  gtk_label_set_xalign(GTK_LABEL(heading), 0);
+  gtk_widget_set_hexpand(heading, TRUE);
+  GtkWidget* clear = gtk_button_new_with_label(kDownloadClearLabel.data());
+  gtk_widget_add_css_class(clear, "flat");
+  g_signal_connect_swapped(clear, "clicked",
+                           G_CALLBACK(+[](EngineDownloads* owner) { owner->clear(); }),
+                           &downloads_);
+  gtk_box_append(GTK_BOX(header), heading);
+  gtk_box_append(GTK_BOX(header), clear);
+  gtk_box_append(GTK_BOX(panel_), header);
   GtkWidget* scroller = gtk_scrolled_window_new();
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
                                  GTK_POLICY_AUTOMATIC);

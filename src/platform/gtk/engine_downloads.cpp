@@ -240,6 +240,11 @@ void EngineDownloads::dismiss(DownloadId id) {
   refresh();
 }
 
+void EngineDownloads::clear() {
+  list_.dismiss_ended();
+  refresh();
+}
+
 void EngineDownloads::cancel_all() {
   // A cancel may end its download at once, taking it out of the map and freeing it.
   std::vector<std::pair<ObjectPtr<WebKitDownload>, std::string>> running;

@@ -39,6 +39,8 @@ class EngineDownloads {
   void cancel(DownloadId id);
   void show_in_folder(DownloadId id);
   void dismiss(DownloadId id);
+  // Every ended download goes from the panel.
+  void clear();
 
   // Asked before the window closes: true when it may close now; otherwise the question is asked
   // and `close` runs once the user chose to stop the downloads.

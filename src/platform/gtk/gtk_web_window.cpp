@@ -193,13 +193,10 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   }
   GtkWidget* page_area = add_find_bar(GTK_APPLICATION_WINDOW(window_), view_);
   if (downloads_ != nullptr) {
-    // The downloads show below the page, never over it.
+    // The downloads show below the page, never over it; the page's column stays the child that
+    // the window's actions find the view by.
     download_panel_ = std::make_unique<DownloadPanelView>(*downloads_);
-    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_widget_set_vexpand(page_area, TRUE);
-    gtk_box_append(GTK_BOX(column), page_area);
-    gtk_box_append(GTK_BOX(column), download_panel_->widget());
-    page_area = column;
+    gtk_box_append(GTK_BOX(page_area), download_panel_->widget());
   }
   gtk_window_set_child(window_, page_area);
   if (settings_.min_inner_size) {

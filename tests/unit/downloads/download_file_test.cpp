@@ -28,11 +28,16 @@
 #include <tuple>
 #include <vector>
 
+#include "support/child_process.hpp"
+#include "support/private_mounts.hpp"
+
 namespace vornik {
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing::enter_private_mounts;
+using testing::in_child;
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -53,38 +58,6 @@ ino_t inode_of(const std::string& path) {
   return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// Runs `body` in a forked child and gives back the text it returned, or "child failed".
-std::string in_child(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return "pipe failed";
-  }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return "fork failed";
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string out = body();
-    const ssize_t ignored = write(fds[1], out.data(), out.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "child failed";
-}
-
 constexpr std::string_view kSkipMark = "skip: ";
 
 std::string skip(std::string why) {
@@ -95,41 +68,6 @@ std::string skip(std::string why) {
   if ((out).rfind(kSkipMark, 0) == 0) {             \
     GTEST_SKIP() << (out).substr(kSkipMark.size()); \
   }
-
-bool write_text(const char* path, const std::string& text) {
-  const int fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return ok;
-}
-
-// Mounts of the child's own: directly as root, otherwise in a user namespace in which it is
-// root. Empty on success, else why not.
-std::string enter_private_mounts() {
-  const uid_t uid = geteuid();
-  const gid_t gid = getegid();
-  if (uid == 0) {
-    if (unshare(CLONE_NEWNS) != 0) {
-      return std::string("unshare: ") + std::strerror(errno);
-    }
-  } else {
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-      return std::string("no user namespaces here: ") + std::strerror(errno);
-    }
-    if (!write_text("/proc/self/setgroups", "deny") ||
-        !write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-      return "could not map the user into its namespace";
-    }
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return std::string("private mounts: ") + std::strerror(errno);
-  }
-  return {};
-}
 
 std::string mount_tmpfs(const std::string& at, unsigned long flags, const char* options) {
   if (mount("tmpfs", at.c_str(), "tmpfs", flags, options) != 0) {
@@ -464,7 +402,9 @@ class PlaceDownload : public DownloadFile,
 };
 
 TEST_P(PlaceDownload, TakesTheFirstFreeNameAndReplacesNothing) {
-  const auto& [row, route] = GetParam();
+  // Not a structured binding: the lambda below takes `row`, which clang 14 does not allow.
+  const PlaceCase& row = std::get<0>(GetParam());
+  const Route route = std::get<1>(GetParam());
   for (const Existing& entry : row.existing) {
     make(entry);
   }

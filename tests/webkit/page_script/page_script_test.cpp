@@ -84,7 +84,7 @@ std::string user_click(bool ctrl = false) {
          (ctrl ? "true" : "false") + "}));";
 }
 
-// Counts the downloads that the engine itself starts (the shell cancels each).
+// Counts the downloads that the engine itself starts.
 struct EngineDownloads {
   explicit EngineDownloads(WebKitWebView* view)
       : session(webkit_web_view_get_network_session(view)) {
@@ -202,6 +202,8 @@ TEST(PageScriptData, PlainDataUrlIsSavedDecoded) {
 struct EngineCase {
   std::string name;
   std::string href;  // a script expression; `blobUrl` is a live blob URL
+  // Saved by the engine's own road; an address on the service host is served by nobody here.
+  bool saved;
 };
 
 class NotGenerated : public ::testing::TestWithParam<EngineCase> {
@@ -209,7 +211,7 @@ class NotGenerated : public ::testing::TestWithParam<EngineCase> {
   ProgramWindow program;
 };
 
-TEST_P(NotGenerated, GoOnToTheEngineAndNothingIsSaved) {
+TEST_P(NotGenerated, GoOnToTheEngineWhichSavesThemOnItsOwnRoad) {
   ASSERT_TRUE(program.load_html(page(), program.primary_url("/here")));
   EngineDownloads downloads(program.view());
   std::string script =
@@ -225,7 +227,13 @@ TEST_P(NotGenerated, GoOnToTheEngineAndNothingIsSaved) {
   // The page script let the click through: the page's handlers ran and nothing cancelled it.
   EXPECT_EQ(evaluate_json(program.view(), "return [ran, clicked, errors];"),
             "[[\"link\",\"body\"],[false],[]]");
-  EXPECT_THAT(testing::download_names(program), IsEmpty());
+  if (GetParam().saved) {
+    ASSERT_TRUE(testing::wait_for_download(program, "file.bin", 256));
+    EXPECT_EQ(testing::file_content(program.downloads() + "/file.bin"),
+              testing::pattern_bytes(Pattern::EveryByte, 256));
+  }
+  EXPECT_EQ(testing::download_names(program),
+            GetParam().saved ? std::vector<std::string>{"file.bin"} : std::vector<std::string>{});
   EXPECT_THAT(program.handed_out(), IsEmpty());
   EXPECT_EQ(evaluate_json(program.view(), "return location.href;"),
             "\"" + program.primary_url("/here") + "\"");
@@ -233,9 +241,9 @@ TEST_P(NotGenerated, GoOnToTheEngineAndNothingIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     PageScript, NotGenerated,
-    ::testing::Values(EngineCase{"UpperCaseScheme", "'BLOB:' + blobUrl.slice(5)"},
-                      EngineCase{"LeadingBlank", "' ' + blobUrl"},
-                      EngineCase{"HttpsOnTheOwnHost", "'https://PRIMARY/files/report.pdf'"}),
+    ::testing::Values(EngineCase{"UpperCaseScheme", "'BLOB:' + blobUrl.slice(5)", true},
+                      EngineCase{"LeadingBlank", "' ' + blobUrl", true},
+                      EngineCase{"HttpsOnTheOwnHost", "'https://PRIMARY/files/report.pdf'", false}),
     [](const auto& row) { return row.param.name; });
 
 // ---- Outside links --------------------------------------------------------------------------
