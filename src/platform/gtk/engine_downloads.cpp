@@ -300,15 +300,7 @@ void EngineDownloads::changed() {
   }
   if (refresh_source_ == 0) {
     const auto wait_ms = static_cast<guint>((kRefreshEveryUs - (now - last_refresh_us_)) / 1000);
-    refresh_source_ = g_timeout_add(
-        wait_ms + 1,
-        +[](gpointer data) -> gboolean {
-          auto* self = static_cast<EngineDownloads*>(data);
-          self->refresh_source_ = 0;
-          self->refresh();
-          return G_SOURCE_REMOVE;
-        },
-        this);
+    refresh_source_ = refresh_after(wait_ms, &EngineDownloads::refresh_source_);
   }
 }
 
@@ -337,15 +329,23 @@ void EngineDownloads::schedule(std::optional<DownloadClock::time_point> when) {
   const auto wait =
       std::chrono::duration_cast<std::chrono::milliseconds>(*when - DownloadClock::now());
   const auto wait_ms = static_cast<guint>(std::max<std::int64_t>(0, wait.count()));
-  deadline_source_ = g_timeout_add(
-      wait_ms + 1,
+  deadline_source_ = refresh_after(wait_ms, &EngineDownloads::deadline_source_);
+}
+
+guint EngineDownloads::refresh_after(guint wait_ms, guint EngineDownloads::*source) {
+  struct Timer {
+    EngineDownloads* self;
+    guint EngineDownloads::*source;
+  };
+  return g_timeout_add_full(
+      G_PRIORITY_DEFAULT, wait_ms + 1,
       +[](gpointer data) -> gboolean {
-        auto* self = static_cast<EngineDownloads*>(data);
-        self->deadline_source_ = 0;
-        self->refresh();
+        auto* timer = static_cast<Timer*>(data);
+        timer->self->*timer->source = 0;
+        timer->self->refresh();
         return G_SOURCE_REMOVE;
       },
-      this);
+      new Timer{this, source}, +[](gpointer data) { delete static_cast<Timer*>(data); });
 }
 
 }  // namespace vornik::platform::gtk

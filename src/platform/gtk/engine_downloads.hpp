@@ -64,6 +64,8 @@ class EngineDownloads {
   void changed();
   void refresh();
   void schedule(std::optional<DownloadClock::time_point> when);
+  // A refresh in `wait_ms`, whose source id is kept in `source` until it runs.
+  guint refresh_after(guint wait_ms, guint EngineDownloads::*source);
 
   GtkApplication* application_;
   AppConfiguration config_;

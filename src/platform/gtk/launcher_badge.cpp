@@ -28,37 +28,37 @@ struct ViewBadge {
   ~ViewBadge() { g_signal_handlers_disconnect_by_data(content.get(), this); }
 };
 
-void tell_docks(GApplication* application, const LauncherEntry& entry) {
+// One Update signal from the application's own object, with the properties that changed.
+void send_update(GApplication* application, const LauncherEntry& entry,
+                 GVariantBuilder* properties) {
   GDBusConnection* bus = g_application_get_dbus_connection(application);
   const char* path = g_application_get_dbus_object_path(application);
   if (bus == nullptr || path == nullptr) {
+    g_variant_builder_clear(properties);
     return;
   }
+  g_dbus_connection_emit_signal(bus, nullptr, path, kInterface, "Update",
+                                g_variant_new("(sa{sv})", entry.app_uri.c_str(), properties),
+                                nullptr);
+}
+
+void tell_docks(GApplication* application, const LauncherEntry& entry) {
   GVariantBuilder properties;
   g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(entry.shown.count));
   g_variant_builder_add(&properties, "{sv}", "count-visible",
                         g_variant_new_boolean(entry.shown.visible));
-  g_dbus_connection_emit_signal(bus, nullptr, path, kInterface, "Update",
-                                g_variant_new("(sa{sv})", entry.app_uri.c_str(), &properties),
-                                nullptr);
+  send_update(application, entry, &properties);
 }
 
 void tell_docks_progress(GApplication* application, const LauncherEntry& entry) {
-  GDBusConnection* bus = g_application_get_dbus_connection(application);
-  const char* path = g_application_get_dbus_object_path(application);
-  if (bus == nullptr || path == nullptr) {
-    return;
-  }
   GVariantBuilder properties;
   g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&properties, "{sv}", "progress",
                         g_variant_new_double(entry.progress.progress));
   g_variant_builder_add(&properties, "{sv}", "progress-visible",
                         g_variant_new_boolean(entry.progress.visible));
-  g_dbus_connection_emit_signal(bus, nullptr, path, kInterface, "Update",
-                                g_variant_new("(sa{sv})", entry.app_uri.c_str(), &properties),
-                                nullptr);
+  send_update(application, entry, &properties);
 }
 
 // A count or a bar left on the launcher after quitting would never go away.
