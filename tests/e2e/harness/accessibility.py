@@ -17,7 +17,6 @@ class Node:
         self.role = fields.get("role", "")
         self.name = fields.get("name", "")
         self.text = fields.get("text")
-        self.showing = fields.get("showing", False)
         self.value = fields.get("value")
         self.maximum = fields.get("maximum")
         self.actions = fields.get("actions", [])
@@ -47,13 +46,6 @@ class Tree:
 
     def parent(self, node):
         return self._by_path.get(node.path[:-1]) if node.path else None
-
-    def find(self, predicate):
-        return [node for node in self.nodes if predicate(node)]
-
-    def dump(self):
-        return "\n".join("  " * len(node.path) + repr(node)
-                         + ("" if node.showing else " (hidden)") for node in self.nodes)
 
 
 class Accessibility:

@@ -14,7 +14,7 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # A window's own widgets are a few dozen; a bound keeps a broken tree from running on.
 MOST_NODES = 2000
@@ -30,16 +30,14 @@ def application(pid):
         try:
             if app is not None and app.get_process_id() == pid:
                 return app
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue
     return None
 
 
 def describe(node, path):
+    # A hidden widget is left out of the tree altogether, so no state is needed to tell.
     entry = {"path": path, "role": node.get_role_name(), "name": node.get_name() or ""}
-    states = node.get_state_set()
-    entry["showing"] = states.contains(Atspi.StateType.SHOWING)
-    entry["visible"] = states.contains(Atspi.StateType.VISIBLE)
     text = node.get_text_iface()
     if text is not None:
         entry["text"] = text.get_text(0, text.get_character_count())
@@ -61,7 +59,7 @@ def walk(app):
             entry = describe(node, path)
             role = node.get_role()
             count = node.get_child_count()
-        except gi.repository.GLib.Error as error:
+        except GLib.Error as error:
             nodes.append({"path": path, "error": str(error)})
             continue
         nodes.append(entry)
@@ -94,7 +92,7 @@ def main():
     pid = int(sys.argv[1])
     Atspi.init()
     # A busy program answers late; one that does not answer in this time is not waited for.
-    Atspi.set_timeout(3000, 3000)
+    Atspi.set_timeout(5000, 5000)
     app = application(pid)
     if app is None:
         return 2

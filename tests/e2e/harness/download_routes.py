@@ -140,3 +140,5 @@ def _client_left(connection):
         return False
     except _GONE:
         return True
+    finally:
+        connection.settimeout(None)

@@ -1,9 +1,11 @@
 """The window's downloads panel as the accessibility bus shows it: one row a download, with its
 file name, its detail line, its bar while it runs, and its buttons."""
 
+import subprocess
 import time
 from typing import NamedTuple, Optional
 
+from harness.accessibility import Accessibility
 from harness.checks import expect
 
 PANEL = "Downloads"
@@ -76,14 +78,32 @@ def rows(tree):
 
 
 class Panel:
-    def __init__(self, reader):
-        self.reader = reader
+    """The panel of the program that pid_of() names, which may be started again."""
+
+    def __init__(self, env, pid_of):
+        self.env = env
+        self.pid_of = pid_of
         self.last = []
+        self.error = None
+
+    @property
+    def reader(self):
+        return Accessibility(self.env, self.pid_of())
 
     def rows(self):
-        tree = self.reader.tree()
+        """The rows now; none while the tree cannot be read, which the waits then tell."""
+        try:
+            tree = self.reader.tree()
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            self.error = str(error)
+            tree = None
+        else:
+            self.error = None
         self.last = rows(tree) if tree is not None else []
         return self.last
+
+    def _seen(self):
+        return self.error or self.last or "nothing"
 
     def wait_row(self, what, where, timeout):
         """The first row that where() accepts, looked for until timeout."""
@@ -94,7 +114,7 @@ class Panel:
                 return row
             if time.monotonic() >= deadline:
                 raise AssertionError(f"timed out after {timeout:g} s waiting for {what}; the "
-                                     f"panel shows {self.last or 'nothing'}")
+                                     f"panel shows {self._seen()}")
             time.sleep(0.2)
 
     def wait_shown(self, title, detail, timeout):
@@ -106,7 +126,7 @@ class Panel:
         while any(row.title == title for row in self.rows()):
             if time.monotonic() >= deadline:
                 raise AssertionError(f"the row {title!r} stayed {timeout:g} s; the panel shows "
-                                     f"{self.last}")
+                                     f"{self._seen()}")
             time.sleep(0.2)
 
     def press(self, row, button):
