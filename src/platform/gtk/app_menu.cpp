@@ -2,6 +2,13 @@
 
 #include <webkit/webkit.h>
 
+#include <optional>
+#include <string>
+
+#include "config/app_context.hpp"
+#include "page/external_opening.hpp"
+#include "page/menu_texts.hpp"
+#include "page/open_in_browser.hpp"
 #include "platform/gtk/find_bar.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/load_recovery.hpp"
@@ -45,25 +52,43 @@ void append_submenu(GMenu* bar, const char* label, const ObjectPtr<GMenu>& menu)
   g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
 }
 
-struct AboutData {
+struct MenuData {
   AboutInfo info;
+  shell::AppHandle opener;
 };
+
+MenuData& menu_data(gpointer application) {
+  return *static_cast<MenuData*>(g_object_get_data(G_OBJECT(application), "vornik-menu"));
+}
+
+void open_in_browser(gpointer application) {
+  WebKitWebView* view = active_view(application);
+  const char* shown = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  if (shown == nullptr) {
+    return;
+  }
+  const shell::AppHandle& opener = menu_data(application).opener;
+  if (std::optional<std::string> address =
+          open_in_browser_address(shown, opener.context().config)) {
+    apply_external_opening_rule(opener, *address);
+  }
+}
 
 }  // namespace
 
-void install_app_menu(GtkApplication* application, const AboutInfo& about) {
-  auto* about_data = new AboutData{about};
+void install_app_menu(GtkApplication* application, const AboutInfo& about,
+                      shell::AppHandle opener) {
   g_object_set_data_full(
-      G_OBJECT(application), "vornik-about", about_data,
-      +[](gpointer data) { delete static_cast<AboutData*>(data); });
+      G_OBJECT(application), "vornik-menu", new MenuData{about, opener},
+      +[](gpointer data) { delete static_cast<MenuData*>(data); });
 
   static const GActionEntry kEntries[] = {
       {"about",
        +[](GSimpleAction*, GVariant*, gpointer app) {
-         auto* data = static_cast<AboutData*>(g_object_get_data(G_OBJECT(app), "vornik-about"));
-         gtk_show_about_dialog(active_window(app), "program-name", data->info.product_name.c_str(),
-                               "version", data->info.version.c_str(), "logo-icon-name",
-                               data->info.icon_name.c_str(), nullptr);
+         const AboutInfo& info = menu_data(app).info;
+         gtk_show_about_dialog(active_window(app), "program-name", info.product_name.c_str(),
+                               "version", info.version.c_str(), "logo-icon-name",
+                               info.icon_name.c_str(), nullptr);
        },
        nullptr,
        nullptr,
@@ -71,6 +96,12 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
        {}},
       {"quit",
        +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"open-in-browser",
+       +[](GSimpleAction*, GVariant*, gpointer app) { open_in_browser(app); },
        nullptr,
        nullptr,
        nullptr,
@@ -197,6 +228,9 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
   };
   static const Accel kAccels[] = {
       {"app.quit", {"<Control>q", nullptr}},
+      // With Shift: Ctrl+O is Open everywhere else, and a page is likelier to take it for its
+      // own.
+      {"app.open-in-browser", {"<Control><Shift>o", nullptr}},
       {"app.close-window", {"<Control>w", nullptr}},
       {"app.print", {"<Control>p", nullptr}},
       {"app.undo", {"<Control>z", nullptr}},
@@ -230,7 +264,11 @@ void install_app_menu(GtkApplication* application, const AboutInfo& about) {
   append_section(app_menu.get(), section({{"Quit", "app.quit"}}));
   append_submenu(bar.get(), about.product_name.c_str(), app_menu);
 
-  append_submenu(bar.get(), "File", section({{"Close Window", "app.close-window"}}));
+  ObjectPtr<GMenu> file(g_menu_new());
+  const std::string open_in_browser_label(menu_texts::kOpenInBrowser);
+  append_section(file.get(), section({{open_in_browser_label.c_str(), "app.open-in-browser"}}));
+  append_section(file.get(), section({{"Close Window", "app.close-window"}}));
+  append_submenu(bar.get(), "File", file);
 
   ObjectPtr<GMenu> edit(g_menu_new());
   append_section(edit.get(), section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}));

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "shell/shell.hpp"
+
 namespace vornik::platform::gtk {
 
 struct AboutInfo {
@@ -15,6 +17,7 @@ struct AboutInfo {
 };
 
 // Installs the menu bar and the app.* actions on the application. Call from "startup".
-void install_app_menu(GtkApplication* application, const AboutInfo& about);
+// `opener`: what Open in Browser hands the page's address to; it outlives the application.
+void install_app_menu(GtkApplication* application, const AboutInfo& about, shell::AppHandle opener);
 
 }  // namespace vornik::platform::gtk

@@ -144,7 +144,8 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   const AppConfiguration& config = shell->context_.config;
   install_app_menu(GTK_APPLICATION(application),
-                   AboutInfo{config.product_name(), config.version(), config.identifier()});
+                   AboutInfo{config.product_name(), config.version(), config.identifier()},
+                   shell::AppHandle(*shell));
 }
 
 void GtkShell::on_activate(GApplication*, gpointer self) {

@@ -31,7 +31,19 @@ using testing::run_for;
 using testing::run_until;
 
 // What the key does when it gets through, seen from outside the page where it can be.
-enum class Effect { Undo, Redo, SelectAll, Copy, Cut, Paste, Quit, Close, Minimize, FullScreen };
+enum class Effect {
+  Undo,
+  Redo,
+  SelectAll,
+  Copy,
+  Cut,
+  Paste,
+  Quit,
+  Close,
+  Minimize,
+  FullScreen,
+  HandOut,
+};
 
 // Who carries the key out when the page leaves it: the engine's own editing in a text field,
 // or the menu's action.
@@ -228,6 +240,8 @@ class KeyWindow : public ::testing::Test {
       }
       case Effect::FullScreen:
         return gtk_window_is_fullscreen(window()->gtk_window()) ? "full screen" : "windowed";
+      case Effect::HandOut:
+        return "handed out " + std::to_string(program.handed_out().size());
     }
     return "?";
   }
@@ -263,10 +277,12 @@ TEST_P(PageFirstKeys, ShortcutActsOnlyOnKeysThePageLeaves) {
   ASSERT_TRUE(press(key.keys));
 
   const std::string expected_state = page == Page::Prevents ? key.untouched : key.done;
-  if (page == Page::Ignores) {
-    run_until([&] { return state(key.effect) == expected_state; }, std::chrono::seconds(5));
-  } else {
+  if (page != Page::Ignores) {
     run_until([&] { return !reports.empty(); }, std::chrono::seconds(5));
+  }
+  if (page != Page::Prevents) {
+    // The outcome may come after the page saw the key: the default browser starts on its own.
+    run_until([&] { return state(key.effect) == expected_state; }, std::chrono::seconds(5));
   }
   // Time for a late or second action to show.
   run_for(std::chrono::milliseconds(800));
@@ -309,16 +325,34 @@ TEST_F(KeyWindow, MenuItemsStillShowTheirShortcuts) {
   std::map<std::string, std::string> items;
   collect_menu_items(GTK_WIDGET(window()->gtk_window()), items);
   const std::map<std::string, std::string> expected = {
-      {"Quit", "<Control>q"},        {"Close Window", "<Control>w"}, {"Undo", "<Control>z"},
-      {"Redo", "<Control><Shift>z"}, {"Cut", "<Control>x"},          {"Copy", "<Control>c"},
-      {"Paste", "<Control>v"},       {"Select All", "<Control>a"},   {"Full Screen", "F11"},
-      {"Minimize", "<Control>m"},    {"Reload", "<Control>r"},
+      {"Quit", "<Control>q"},   {"Close Window", "<Control>w"},
+      {"Undo", "<Control>z"},   {"Redo", "<Control><Shift>z"},
+      {"Cut", "<Control>x"},    {"Copy", "<Control>c"},
+      {"Paste", "<Control>v"},  {"Select All", "<Control>a"},
+      {"Full Screen", "F11"},   {"Minimize", "<Control>m"},
+      {"Reload", "<Control>r"}, {"Open in Browser", "<Shift><Control>o"},
   };
   for (const auto& [text, accel] : expected) {
     SCOPED_TRACE(text);
     EXPECT_EQ(items.count(text), 1u);
     EXPECT_EQ(items[text], accel);
   }
+}
+
+// A key that two actions claim would run only one of them, and which one the user could not tell.
+TEST_F(KeyWindow, NoTwoActionsShareAShortcut) {
+  GtkApplication* application = GTK_APPLICATION(g_application_get_default());
+  gchar** actions = gtk_application_list_action_descriptions(application);
+  for (gchar** action = actions; *action != nullptr; ++action) {
+    gchar** accels = gtk_application_get_accels_for_action(application, *action);
+    for (gchar** accel = accels; *accel != nullptr; ++accel) {
+      gchar** claimed = gtk_application_get_actions_for_accel(application, *accel);
+      EXPECT_EQ(g_strv_length(claimed), 1u) << *accel << " of " << *action;
+      g_strfreev(claimed);
+    }
+    g_strfreev(accels);
+  }
+  g_strfreev(actions);
 }
 
 // An action with a shortcut added after the window was made, as any later menu item is, waits
@@ -338,6 +372,11 @@ TEST_P(LaterShortcut, WaitsForThePageToo) {
   g_object_unref(action);
   // Keys that no action of the menu has.
   const char* keys[] = {"<Control>e", "F6", nullptr};
+  for (const char* const* key = keys; *key != nullptr; ++key) {
+    gchar** taken = gtk_application_get_actions_for_accel(application, *key);
+    ASSERT_EQ(g_strv_length(taken), 0u) << *key << " is a menu shortcut";
+    g_strfreev(taken);
+  }
   gtk_application_set_accels_for_action(application, "app.later", keys);
   ASSERT_TRUE(program.load_html(page_html(page), program.primary_url()));
 
@@ -376,6 +415,9 @@ const KeyCase kKeys[] = {
      "minimized"},
     {"FullScreen", "F11", "F11", "fullscreen", Acts::Menu, Effect::FullScreen, "windowed",
      "full screen"},
+    // On the service page the test loads: its address goes to the default browser.
+    {"OpenInBrowser", "ctrl+shift+o", "Ctrl+Shift+O", "open-in-browser", Acts::Menu,
+     Effect::HandOut, "handed out 0", "handed out 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageFirstKeys,

@@ -65,7 +65,7 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   using ::testing::ElementsAre;
   EXPECT_THAT(titles, ElementsAre("Vornik", "File", "Edit", "View", "Window", "Help"));
   EXPECT_THAT(menus[0], ElementsAre("About Vornik", "|", "Allow Notifications", "|", "Quit"));
-  EXPECT_THAT(menus[1], ElementsAre("Close Window"));
+  EXPECT_THAT(menus[1], ElementsAre("Open in Browser", "|", "Close Window"));
   EXPECT_THAT(menus[2], ElementsAre("Undo", "Redo", "|", "Cut", "Copy", "Paste", "Select All", "|",
                                     "Find\u2026"));
   EXPECT_THAT(menus[3],
@@ -81,6 +81,7 @@ TEST(MainWindowShell, StandardMenuWithItsShortcuts) {
   };
   EXPECT_EQ(accel("app.quit"), "<Control>q");
   EXPECT_EQ(accel("app.close-window"), "<Control>w");
+  EXPECT_EQ(accel("app.open-in-browser"), "<Shift><Control>o");
   EXPECT_EQ(accel("app.copy"), "<Control>c");
   EXPECT_EQ(accel("app.fullscreen"), "F11");
   EXPECT_EQ(accel("app.reload-bypass-cache"), "<Shift><Control>r");
