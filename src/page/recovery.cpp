@@ -45,26 +45,34 @@ RecoveryActions Recovery::refused(bool user_gesture) {
 
 FailureAnswer Recovery::load_failed(const LoadFailed& failure) {
   FailureAnswer answer;
-  // A page that has shown part of itself stays as it is; Reload is there for it.
-  if (failure.committed) {
+  // A page that has shown part of itself stays as it is; Reload is there for it. A cancelled
+  // load gets no page from the engine either.
+  if (failure.committed || failure.error == LoadError::Cancelled) {
     return answer;
   }
+  // Every other failure left to the engine gets its own error text, bare on the dark
+  // background: "The URL can't be shown" for an address the engine cannot load, "not found"
+  // for one that a scheme of ours does not serve. So nothing is left to it.
+  answer.handled = true;
   auto parsed = url::parse(failure.url);
-  if (!parsed || is_notice_page(parsed.value())) {
+  if (!parsed) {
+    // An address the program cannot read, which the engine may still have tried: refused like
+    // any the engine cannot show. The page shown stays.
+    leave_if_blank(failure.url, answer.actions);
+    return answer;
+  }
+  if (is_notice_page(parsed.value())) {
+    // Not a page to stand for: what was shown before it is what stays.
+    leave_if_blank(committed_url_, answer.actions);
     return answer;
   }
   auto decision = decide_load_failure(parsed.value(), failure.error, failure.network);
   if (!decision) {
-    if (failure.error == LoadError::Cancelled) {
-      return answer;
-    }
-    // Refused by the engine (an address it cannot show, a scheme it has no handler for): its
-    // own error text would show bare on the dark background. The page shown stays instead.
-    answer.handled = true;
+    // Refused by the engine (an address it cannot show, a scheme it has no handler for, a page
+    // of the program's own that it does not serve). The page shown stays instead.
     leave_if_blank(failure.url, answer.actions);
     return answer;
   }
-  answer.handled = true;
   fail(failure.url, *decision, failure.detail, answer.actions);
   return answer;
 }

@@ -115,6 +115,8 @@ class Recovery {
   // The view refused to go somewhere: a page left with nothing to show is left for the one
   // before, or for the notice page when there is none.
   RecoveryActions refused(bool user_gesture);
+  // Taken over unless cancelled or after part of the page showed, whether the address is
+  // readable or not: the engine's own error page never shows.
   FailureAnswer load_failed(const LoadFailed& failure);
   // The server's certificate was refused; `detail` says what was wrong with it.
   FailureAnswer certificate_refused(const std::string& url, std::string detail, Network network);

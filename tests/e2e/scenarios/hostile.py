@@ -16,12 +16,14 @@ def run_group(run, checks, argv):
 
     start, window, content = common.open_window(run, checks, program)
 
-    def shows_the_service_page(what):
-        """The window shows the service page again, painted, not the dark background."""
+    def shows_the_service_page(what, name):
+        """The window shows the service page again, painted, not the dark background; what it
+        shows instead is kept in the logs as name.png."""
         time.sleep(common.SETTLE)
         try:
             common.content_area(run, window, timeout=common.STEP_TIMEOUT)
         except AssertionError as error:
+            unreachable.save_capture(run, window, name)
             image = run.screen.capture(window)
             middle = image.pixel(image.width // 2, image.height // 2)
             raise AssertionError(f"after {what} the window shows no service page "
@@ -34,12 +36,22 @@ def run_group(run, checks, argv):
         ("a redirect to the program's own scheme", "redirect-own"),
         ("location to an unreadable host", "location-unreadable"),
         ("location to the program's own scheme", "location-own"),
+        ("a meta refresh to an unreadable subdomain of a service host",
+         "refresh-service-unreadable"),
+        ("a meta refresh to the program's own origin", "refresh-own-root"),
+        ("a meta refresh to a missing page of the program's own", "refresh-own-missing"),
+        ("a redirect to an unreadable subdomain of a service host", "redirect-service-unreadable"),
+        ("a redirect to the program's own origin", "redirect-own-root"),
+        ("a redirect to a missing page of the program's own", "redirect-own-missing"),
+        ("location to an unreadable subdomain of a service host", "location-service-unreadable"),
+        ("location to the program's own origin", "location-own-root"),
+        ("location to a missing page of the program's own", "location-own-missing"),
     ]
     for what, element in refused:
         @checks.step(f"{what}: the window shows the service page, not a blank one")
         def _(what=what, element=element):
             mark = common.click(run, window, content, start, element)
-            shows_the_service_page(what)
+            shows_the_service_page(what, element)
             now = [r.body.get("href") for r in run.server.reports("ready", mark)]
             print(f"NOTE  after {what}: pages loaded since {now}", flush=True)
             expect(not run.desktop.handled("browser"),
@@ -51,7 +63,7 @@ def run_group(run, checks, argv):
     def _():
         common.click(run, window, content, start, "chain")
         time.sleep(common.SETTLE)
-        shows_the_service_page("two blank pages")
+        shows_the_service_page("two blank pages", "chain")
 
     roads = [
         ("a link", "http-link", "link", "#here"),

@@ -278,21 +278,53 @@ struct FailedLoadCase {
 
 const std::string kNoticeUrl =
     notice_page_url(Notice{NoticeCause::NoAnswer, kStart, "", std::nullopt});
+// Looks like a page of the service's domain; not valid punycode, so no URL the program can read.
+const std::string kUnreadable = "https://xn--a.vornik.io/";
 
 const FailedLoadCase kFailedLoads[] = {
     {"PartShownStaysAsItIs",
      {kStart, LoadError::NameNotResolved, "x", Network::Available, true},
      false,
      {}},
-    {"UnreadableAddress",
+    {"NoAddressLeavesABlankPage",
      {"", LoadError::NameNotResolved, "x", Network::Available, false},
+     true,
+     {CheckBlank{""}}},
+    // The engine's words for what it will not load; the host is no valid punycode.
+    {"AddressTheProgramCannotReadLeavesABlankPage",
+     {kUnreadable, LoadError::Other, "The URL can't be shown", Network::Available, false},
+     true,
+     {CheckBlank{kUnreadable}}},
+    {"AddressTheProgramCannotReadGetsNoNoticeToTryItAgain",
+     {kUnreadable, LoadError::NameNotResolved, "x", Network::Available, false},
+     true,
+     {CheckBlank{kUnreadable}}},
+    {"CancelledAddressTheProgramCannotRead",
+     {kUnreadable, LoadError::Cancelled, "x", Network::Available, false},
      false,
      {}},
-    {"TheNoticeItself", {kNoticeUrl, LoadError::Other, "x", Network::Available, false}, false, {}},
+    // Nothing shown yet: the recovery's own page is the one to stay.
+    {"TheNoticeItselfLeavesWhatWasShownBefore",
+     {kNoticeUrl, LoadError::Other, "not found", Network::Available, false},
+     true,
+     {CheckBlank{""}}},
+    {"TheNoticeCancelled",
+     {kNoticeUrl, LoadError::Cancelled, "x", Network::Available, false},
+     false,
+     {}},
     {"CancelledIsNobodysBusiness",
      {kStart, LoadError::Cancelled, "x", Network::Available, false},
      false,
      {}},
+    {"LocalContentOriginLeavesABlankPage",
+     {"vornik://localhost/", LoadError::Other, "x", Network::Available, false},
+     true,
+     {CheckBlank{"vornik://localhost/"}}},
+    // The local content scheme's answer for a page it does not have.
+    {"LocalContentItDoesNotServeLeavesABlankPage",
+     {"vornik://localhost/nothing-here", LoadError::Other, "not found", Network::Available, false},
+     true,
+     {CheckBlank{"vornik://localhost/nothing-here"}}},
     {"RefusedByTheEngineLeavesABlankPage",
      {kStart, LoadError::Other, "x", Network::Available, false},
      true,
@@ -506,6 +538,51 @@ TEST_F(BlankPage, NothingShownYetLoadsTheNoticeForTheRefusedAddress) {
                                          "https://elsewhere.example/", std::nullopt),
                                   Place::NewLoad}}));
 }
+
+struct RefusedByTheEngineCase {
+  const char* name;
+  std::string failed;
+  const char* engine_words;
+};
+
+const RefusedByTheEngineCase kRefusedByTheEngine[] = {
+    {"AddressTheProgramCannotRead", kUnreadable, "The URL can't be shown"},
+    {"LocalContentItDoesNotServe", "vornik://localhost/nothing-here", "not found"},
+};
+
+// A blank page that sends the window on by itself, and the engine refuses the load.
+class RefusedByTheEngine : public BlankPage,
+                           public ::testing::WithParamInterface<RefusedByTheEngineCase> {
+ protected:
+  static constexpr const char* kSender = "https://app.vornik.io/refresh.html";
+
+  void fail_from_sender() {
+    FailureAnswer answer =
+        recovery.load_failed(failure(GetParam().failed, LoadError::Other, GetParam().engine_words));
+    EXPECT_TRUE(answer.handled) << "the engine's own page would show";
+    EXPECT_EQ(answer.actions, (RecoveryActions{CheckBlank{GetParam().failed}}));
+  }
+};
+
+TEST_P(RefusedByTheEngine, GoesBackToThePageBefore) {
+  show_page(kStart);
+  show_page(kSender);
+  fail_from_sender();
+  EXPECT_EQ(recovery.blank_checked(true, GetParam().failed, at(0s), true),
+            (RecoveryActions{GoBack{}}));
+}
+
+TEST_P(RefusedByTheEngine, AsTheFirstPageShowsTheNoticeLeadingHome) {
+  show_page(kSender);
+  fail_from_sender();
+  EXPECT_EQ(
+      recovery.blank_checked(true, GetParam().failed, at(0s), false),
+      (RecoveryActions{ShowNotice{notice(NoticeCause::PageNotShown, kStart, kSender, std::nullopt),
+                                  Place::InPlace}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedByTheEngine, ::testing::ValuesIn(kRefusedByTheEngine),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BlankPage, TheNoticeIsNeverLeft) {
   fail_and_show(kStart);
