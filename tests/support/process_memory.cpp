@@ -62,17 +62,26 @@ bool descends_from(pid_t pid, pid_t ancestor, const std::map<pid_t, Stat>& proce
   return false;
 }
 
-}  // namespace
-
-std::vector<pid_t> web_processes() {
+// The kernel keeps the first 15 bytes of a program's name.
+std::vector<pid_t> engine_processes(const std::string& name) {
   auto processes = all_processes();
   std::vector<pid_t> found;
   for (const auto& [pid, stat] : processes) {
-    if (stat.name.rfind("WebKitWebProces", 0) == 0 && descends_from(pid, getpid(), processes)) {
+    if (stat.name.rfind(name, 0) == 0 && descends_from(pid, getpid(), processes)) {
       found.push_back(pid);
     }
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<pid_t> web_processes() {
+  return engine_processes("WebKitWebProces");
+}
+
+std::vector<pid_t> network_processes() {
+  return engine_processes("WebKitNetworkPr");
 }
 
 void reset_peak(pid_t pid) {
@@ -98,6 +107,48 @@ long peak_kib(pid_t pid) {
 
 long resident_kib(pid_t pid) {
   return status_kib(pid, "VmRSS:");
+}
+
+namespace {
+// The root and all below it, from each thread's list of the children it started: far cheaper
+// than reading every process of the system, for a tree read many times a second.
+std::vector<pid_t> tree_of(pid_t root) {
+  std::vector<pid_t> tree = {root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const std::string tasks = "/proc/" + std::to_string(tree[i]) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) {
+      continue;
+    }
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') {
+        continue;
+      }
+      std::ifstream children(tasks + "/" + entry->d_name + "/children");
+      for (long child = 0; children >> child;) {
+        tree.push_back(static_cast<pid_t>(child));
+      }
+    }
+    closedir(dir);
+  }
+  return tree;
+}
+}  // namespace
+
+TreeMemory tree_memory(pid_t root) {
+  TreeMemory sum;
+  for (pid_t pid : tree_of(root)) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+      if (line.rfind("Rss:", 0) == 0) {
+        sum.rss_kib += std::strtol(line.c_str() + 4, nullptr, 10);
+      } else if (line.rfind("Pss:", 0) == 0) {
+        sum.pss_kib += std::strtol(line.c_str() + 4, nullptr, 10);
+      }
+    }
+  }
+  return sum;
 }
 
 }  // namespace vornik::testing

@@ -314,11 +314,10 @@ std::optional<BrowserTimes> run_chromium(std::size_t mib) {
                      "document.getElementById('file').click(); }, 1500);</script>";
   g_file_set_contents((dir + "/page.html").c_str(), html.c_str(), -1, nullptr);
   std::string log = dir + "/log";
-  std::string command = "HOME='" + home +
-                        "' exec timeout 60 '" CHROMIUM_PROGRAM
-                        "' --headless=new --no-sandbox --disable-gpu --user-data-dir='" +
-                        dir + "/profile' --enable-logging=stderr --v=0 'file://" + dir +
-                        "/page.html' > '" + log + "' 2>&1";
+  std::string command =
+      "HOME='" + home + "' exec timeout 60 '" CHROMIUM_PROGRAM "' --headless=new" +
+      (geteuid() == 0 ? " --no-sandbox" : "") + " --disable-gpu --user-data-dir='" + dir +
+      "/profile' --enable-logging=stderr --v=0 'file://" + dir + "/page.html' > '" + log + "' 2>&1";
   const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
   GPid pid = 0;
   if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
