@@ -30,6 +30,7 @@ Status<std::string> setup_app(shell::AppHandle app) {
   settings.background = kMainBackground;
   // The page script, top-level frame only.
   settings.initialization_scripts.emplace_back(kPageScript);
+  settings.initialization_scripts.emplace_back(kDetachedClicksScript);
   // The policies.
   settings.on_navigation = make_navigation_policy(navigation_handle);
   settings.on_new_window = make_new_window_policy(new_window_handle);

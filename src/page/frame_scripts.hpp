@@ -2,9 +2,10 @@
 
 // The scripts by which a shell learns of the frames of its web view, all in the frames world
 // (kFrameWorld). The note runs at document start in every frame below the top and posts its
-// document's origin and address, on two lines, to kFrameHandler. The other three are bodies of
+// document's origin and address, on two lines, to kFrameHandler. The others are bodies of
 // functions run in the top-level document: the search, with `target` an address, answers
-// whether a frame's source may be that address; the capture list answers, as JSON, each frame
+// whether a frame's source may be that address; the reload starts the load of the frames whose
+// source is `target` again; the capture list answers, as JSON, each frame
 // element's origin and allow attribute; the blank check answers whether the document shows
 // nothing at all.
 
@@ -14,6 +15,7 @@ namespace vornik {
 
 extern const std::string_view kFrameNoteScript;
 extern const std::string_view kFrameSearchScript;
+extern const std::string_view kFrameReloadScript;
 extern const std::string_view kCaptureFramesScript;
 extern const std::string_view kBlankCheckScript;
 

@@ -79,7 +79,15 @@ bool needs_requester(const std::optional<std::string>& hand_out,
   return hand_out && passes_external_opening_rule(*hand_out) && !origin.user_gesture;
 }
 
+bool is_web(const url::Url& url) {
+  return url.scheme() == "https" || url.scheme() == "http";
+}
+
 }  // namespace
+
+bool may_show_in_window(const url::Url& url, const AppConfiguration& config) {
+  return !is_web(url) || is_service_host(url, config);
+}
 
 NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
                                     const AppConfiguration& config) {
@@ -89,7 +97,21 @@ NavigationVerdict decide_navigation(const url::Url& url, const shell::Navigation
     // A frame of another origin does not move the window.
     verdict.upgrade = false;
   }
-  if (verdict.allow || !needs_requester(verdict.hand_out, origin)) {
+  if (verdict.allow || !verdict.hand_out || !passes_external_opening_rule(*verdict.hand_out)) {
+    return verdict;
+  }
+  if (origin.top_level_response) {
+    // Let go for a frame, it was the top-level document's: only the user's click sends it out.
+    return origin.user_gesture ? verdict : NavigationVerdict{false, std::nullopt};
+  }
+  if (is_web(url) &&
+      classify_requester(origin, RequestKind::Navigation, config) == Requester::OtherFrame) {
+    // A frame of another origin browses in its own frame, as in a browser; the window stays.
+    NavigationVerdict in_frame{true, std::nullopt};
+    in_frame.frame_only = true;
+    return in_frame;
+  }
+  if (!needs_requester(verdict.hand_out, origin)) {
     return verdict;
   }
   switch (classify_requester(origin, RequestKind::Navigation, config)) {
@@ -123,6 +145,9 @@ shell::NavigationHook make_navigation_policy(shell::AppHandle app) {
     }
     if (verdict.upgrade) {
       return shell::NavigationAnswer::UpgradeToHttps;
+    }
+    if (verdict.frame_only) {
+      return shell::NavigationAnswer::AllowFrame;
     }
     if (verdict.hand_out) {
       apply_external_opening_rule(app, *verdict.hand_out);

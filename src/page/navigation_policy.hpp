@@ -20,6 +20,9 @@ struct NavigationVerdict {
   bool check_new_frame = false;
   // Refused, and the window loads the same address over HTTPS instead.
   bool upgrade = false;
+  // Allowed for a frame of another origin browsing in its own frame; never for the top-level
+  // document, whose response of it is refused.
+  bool frame_only = false;
 };
 
 // The address with "https:" for "http:", all else the same: what a plain http address of a
@@ -32,6 +35,10 @@ NavigationVerdict decide_navigation(const url::Url& url, const AppConfiguration&
 // The same, with who asked: a frame of another origin hands nothing out without the user.
 NavigationVerdict decide_navigation(const url::Url& url, const shell::NavigationOrigin& origin,
                                     const AppConfiguration& config);
+
+// Whether the top-level document may show a response from this address: never a web page of
+// another host (frames of other hosts show theirs in their frame).
+bool may_show_in_window(const url::Url& url, const AppConfiguration& config);
 
 // The text to apply the external-opening rule to, if any; the answer is always deny.
 std::optional<std::string> decide_new_window(const url::Url& url,

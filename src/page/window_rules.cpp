@@ -34,6 +34,10 @@ WindowNavigation judge_window_navigation(std::string_view uri,
     case shell::NavigationAnswer::Allow:
       step.go_on = true;
       break;
+    case shell::NavigationAnswer::AllowFrame:
+      step.go_on = true;
+      step.frame_only = true;
+      break;
     case shell::NavigationAnswer::Refuse:
       step.refused = true;
       break;
@@ -52,24 +56,37 @@ WindowNavigation judge_window_navigation(std::string_view uri,
   return step;
 }
 
-std::optional<std::string> answer_frame_question(const FrameQuestion& question, bool is_frame,
-                                                 const shell::NavigationHook& hook) {
+FrameAnswer answer_frame_question(const FrameQuestion& question, bool is_frame,
+                                  const shell::NavigationHook& hook) {
+  FrameAnswer answer;
   switch (question.kind) {
     case FrameQuestionKind::UpgradeUnlessFrame:
-      if (is_frame) {
-        return std::nullopt;
+      if (!is_frame) {
+        answer.window_goes_to = upgraded_to_https(question.target);
       }
-      return upgraded_to_https(question.target);
+      return answer;
     case FrameQuestionKind::AskAgain:
       if (hook) {
         shell::NavigationOrigin origin = question.origin;
         origin.new_frame = is_frame;
-        // The answer is Refuse: the navigation was refused already.
-        (void)hook(question.target, origin);
+        // Refused already; only a frame of its own may still load it.
+        if (hook(question.target, origin) == shell::NavigationAnswer::AllowFrame && is_frame) {
+          answer.frames_load = question.target.href();
+        }
       }
-      return std::nullopt;
+      return answer;
   }
-  return std::nullopt;
+  return answer;
+}
+
+void answer_top_level_response(const url::Url& target, shell::NavigationOrigin origin,
+                               const shell::NavigationHook& hook) {
+  if (!hook) {
+    return;
+  }
+  origin.top_level_response = true;
+  // Refused whatever it says; what it hands out, it hands out itself.
+  (void)hook(target, origin);
 }
 
 std::optional<url::Url> new_window_target(std::string_view uri) {

@@ -32,6 +32,9 @@ struct FrameQuestion {
 
 struct WindowNavigation {
   bool go_on = false;
+  // Going on for a frame only: a response of it for the top-level document is refused
+  // (answer_top_level_response).
+  bool frame_only = false;
   // Refused in a way the window's recovery hears of (it may leave a page with nothing to show).
   bool refused = false;
   std::optional<FrameQuestion> frame_question;
@@ -48,9 +51,23 @@ WindowNavigation judge_window_navigation(std::string_view uri,
                                          const OwnPageGateFn& own_page,
                                          const shell::NavigationHook& hook);
 
-// The frame question answered: where the window goes instead, if anywhere.
-std::optional<std::string> answer_frame_question(const FrameQuestion& question, bool is_frame,
-                                                 const shell::NavigationHook& hook);
+struct FrameAnswer {
+  // Where the window goes instead, if anywhere.
+  std::optional<std::string> window_goes_to{};
+  // The address that the frames which have it as their source load after all: the shell lets
+  // their next navigation to it go (for a frame only) and starts it again.
+  std::optional<std::string> frames_load{};
+};
+
+// The frame question answered.
+FrameAnswer answer_frame_question(const FrameQuestion& question, bool is_frame,
+                                  const shell::NavigationHook& hook);
+
+// A response for the top-level document of a navigation that was let go for a frame only:
+// refused, and the hook asked again with that known (it hands the address out if the user
+// clicked). Nothing when there is no hook.
+void answer_top_level_response(const url::Url& target, shell::NavigationOrigin origin,
+                               const shell::NavigationHook& hook);
 
 // The address a new-window request is judged on: "about:blank" when the engine gives none;
 // nothing when it does not parse (refused without asking).

@@ -58,12 +58,17 @@ struct NavigationOrigin {
   // Whether the navigation is the first load of a frame that the top-level document made: known
   // only once the policy has asked for it (NavigationAnswer::CheckNewFrame).
   std::optional<bool> new_frame{};
+  // The navigation was let go for a frame (NavigationAnswer::AllowFrame), and its response
+  // came for the top-level document instead: the policy is asked again with this set.
+  bool top_level_response = false;
 };
 
 // CheckNewFrame: refuse, find out whether it is a new frame's first load, and ask again with
-// that known (the answer then is Refuse). UpgradeToHttps: refuse, and load the same address
-// with "https:" for its "http:" in the window instead.
-enum class NavigationAnswer { Allow, Refuse, CheckNewFrame, UpgradeToHttps };
+// that known (the answer then is Refuse, or AllowFrame: the frame loads it after all).
+// UpgradeToHttps: refuse, and load the same address with "https:" for its "http:" in the window
+// instead. AllowFrame: go on, for a frame only: a response of it for the top-level document is
+// refused, and the policy asked again with `top_level_response`.
+enum class NavigationAnswer { Allow, Refuse, CheckNewFrame, UpgradeToHttps, AllowFrame };
 
 using NavigationHook = std::function<NavigationAnswer(const url::Url&, const NavigationOrigin&)>;
 // The features a page asks for with a new window (size, position) are not handed on: no

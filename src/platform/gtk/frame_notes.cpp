@@ -100,6 +100,19 @@ void FrameNotes::find_frame_source(const std::string& uri, std::function<void(bo
       waiting);
 }
 
+void FrameNotes::reload_frame_source(const std::string& uri) {
+  if (view_ == nullptr) {
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "target", "s", uri.c_str());
+  std::string body(kFrameReloadScript);
+  webkit_web_view_call_async_javascript_function(
+      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      kFrameWorld, nullptr, cancellable_.get(), nullptr, nullptr);
+}
+
 namespace {
 
 void on_note(WebKitUserContentManager*, JSCValue* value, gpointer self) {

@@ -37,6 +37,8 @@ class FrameNotes {
   // its origin in a frame) has `uri` as its source; with true when that cannot be found out.
   // Never called once this object is gone.
   void find_frame_source(const std::string& uri, std::function<void(bool)> done);
+  // The frames whose source is `uri` start their load of it again.
+  void reload_frame_source(const std::string& uri);
 
  private:
   ObjectPtr<WebKitUserContentManager> content_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "downloads/download_admission.hpp"
+#include "page/navigation_policy.hpp"
 #include "page/window_rules.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/bridge.hpp"
@@ -22,6 +23,9 @@
 
 namespace vornik::platform::gtk {
 namespace {
+
+// How long a frame's second start of a load it was refused at first may take to come.
+constexpr gint64 kFrameLoadWaitUs = 5 * G_USEC_PER_SEC;
 
 GdkRGBA to_gdk(const shell::Rgba& colour) {
   return GdkRGBA{static_cast<float>(colour.red / 255.0), static_cast<float>(colour.green / 255.0),
@@ -172,6 +176,8 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  // Before the recovery: a load let go for a frame that failed as the window's is none of its.
+  g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
   recovery_ = std::make_unique<LoadRecovery>(view_, settings_.url.href());
 
   // The page's request need not wait for the window.
@@ -326,10 +332,16 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      if (window->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
-        webkit_policy_decision_download(decision);
-      } else {
-        webkit_policy_decision_use(decision);
+      switch (window->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+        case ResponseStep::Show:
+          webkit_policy_decision_use(decision);
+          break;
+        case ResponseStep::Download:
+          webkit_policy_decision_download(decision);
+          break;
+        case ResponseStep::Refuse:
+          webkit_policy_decision_ignore(decision);
+          break;
       }
       return TRUE;
   }
@@ -346,21 +358,72 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     return false;
   }
   shell::NavigationOrigin origin = origin_of(action);
+  if (take_frame_load(uri)) {
+    // A frame that the policy let load what it was refused at first; still for a frame only.
+    note_frame_only(uri, std::move(origin));
+    return true;
+  }
   WindowNavigation step = judge_window_navigation(
       uri, origin, [this](const url::Url& target) { return recovery_->decide_own_page(target); },
       settings_.on_navigation);
   if (step.frame_question) {
-    frames_.find_frame_source(uri, [view = view_, hook = settings_.on_navigation,
-                                    question = std::move(*step.frame_question)](bool frame) {
-      if (auto instead = answer_frame_question(question, frame, hook)) {
-        load_instead(view, *instead);
+    frames_.find_frame_source(uri, [this, question = std::move(*step.frame_question)](bool frame) {
+      FrameAnswer answer = answer_frame_question(question, frame, settings_.on_navigation);
+      if (answer.window_goes_to) {
+        load_instead(view_, *answer.window_goes_to);
+      }
+      if (answer.frames_load) {
+        frame_loads_.emplace_back(*answer.frames_load, g_get_monotonic_time() + kFrameLoadWaitUs);
+        frames_.reload_frame_source(*answer.frames_load);
       }
     });
+  }
+  if (step.frame_only) {
+    note_frame_only(uri, origin);
   }
   if (step.refused) {
     recovery_->after_refusal(origin.user_gesture);
   }
   return step.go_on;
+}
+
+gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError*,
+                                      gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  auto noted =
+      std::find_if(window->frame_only_.rbegin(), window->frame_only_.rend(),
+                   [uri](const auto& entry) { return uri != nullptr && entry.first == uri; });
+  if (noted == window->frame_only_.rend()) {
+    return FALSE;
+  }
+  shell::NavigationOrigin origin = std::move(noted->second);
+  window->frame_only_.erase(std::next(noted).base());
+  if (auto address = url::parse(uri)) {
+    answer_top_level_response(address.value(), origin, window->settings_.on_navigation);
+  }
+  // The page before stays, with no page of the engine's in its place.
+  return TRUE;
+}
+
+bool GtkWebWindow::take_frame_load(const std::string& uri) {
+  const gint64 now = g_get_monotonic_time();
+  std::erase_if(frame_loads_, [now](const auto& load) { return load.second < now; });
+  auto found = std::find_if(frame_loads_.begin(), frame_loads_.end(),
+                            [&uri](const auto& load) { return load.first == uri; });
+  if (found == frame_loads_.end()) {
+    return false;
+  }
+  frame_loads_.erase(found);
+  return true;
+}
+
+void GtkWebWindow::note_frame_only(std::string uri, shell::NavigationOrigin origin) {
+  // Only the last few can still be waiting for their response.
+  constexpr std::size_t kKept = 32;
+  if (frame_only_.size() >= kKept) {
+    frame_only_.pop_front();
+  }
+  frame_only_.emplace_back(std::move(uri), std::move(origin));
 }
 
 shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
@@ -379,20 +442,37 @@ shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) 
   return origin;
 }
 
-bool GtkWebWindow::decide_response(WebKitResponsePolicyDecision* decision) {
-  if (downloads_ == nullptr) {
-    return false;
-  }
+GtkWebWindow::ResponseStep GtkWebWindow::decide_response(WebKitResponsePolicyDecision* decision) {
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* uri = response != nullptr ? webkit_uri_response_get_uri(response) : nullptr;
+  auto address = url::parse(uri != nullptr ? uri : "");
+  if (address && webkit_response_policy_decision_is_main_frame_main_resource(decision) &&
+      !may_show_in_window(address.value(), *config_)) {
+    // Let go for a frame, it came for the window: the policy says what becomes of it.
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+    const char* asked = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    auto noted = std::find_if(frame_only_.rbegin(), frame_only_.rend(), [&](const auto& entry) {
+      return entry.first == (asked != nullptr ? asked : "") || entry.first == uri;
+    });
+    if (noted != frame_only_.rend()) {
+      shell::NavigationOrigin origin = std::move(noted->second);
+      frame_only_.erase(std::next(noted).base());
+      answer_top_level_response(address.value(), origin, settings_.on_navigation);
+    }
+    return ResponseStep::Refuse;
+  }
+  if (downloads_ == nullptr) {
+    return ResponseStep::Show;
+  }
   SoupMessageHeaders* headers =
       response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
   const char* disposition =
       headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
   // The download that follows is judged like any other; a refused one leaves the page as it was.
-  return vornik::decide_response(webkit_response_policy_decision_is_mime_type_supported(decision),
-                                 disposition != nullptr
-                                     ? std::optional<std::string_view>(disposition)
-                                     : std::nullopt) == ResponseHandling::Download;
+  const ResponseHandling handling = vornik::decide_response(
+      webkit_response_policy_decision_is_mime_type_supported(decision),
+      disposition != nullptr ? std::optional<std::string_view>(disposition) : std::nullopt);
+  return handling == ResponseHandling::Download ? ResponseStep::Download : ResponseStep::Show;
 }
 
 gboolean GtkWebWindow::on_close_request(GtkWindow*, gpointer self) {

@@ -5,9 +5,12 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/app_configuration.hpp"
 #include "platform/gtk/frame_notes.hpp"
@@ -72,11 +75,16 @@ class GtkWebWindow final : public shell::WebWindow {
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri,
+                                 GError* error, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   void ask_new_window(WebKitNavigationAction* action);
-  bool decide_response(WebKitResponsePolicyDecision* decision);
+  enum class ResponseStep { Show, Download, Refuse };
+  ResponseStep decide_response(WebKitResponsePolicyDecision* decision);
+  bool take_frame_load(const std::string& uri);
+  void note_frame_only(std::string uri, shell::NavigationOrigin origin);
   static gboolean on_close_request(GtkWindow* window, gpointer self);
   shell::NavigationOrigin origin_of(WebKitNavigationAction* action) const;
   bool alive() const { return window_ != nullptr; }
@@ -92,6 +100,10 @@ class GtkWebWindow final : public shell::WebWindow {
   std::function<void()> on_destroyed_;
   FrameNotes frames_;
   std::unique_ptr<LoadRecovery> recovery_;
+  // Addresses that frames load after all, each once, until a deadline (monotonic µs).
+  std::vector<std::pair<std::string, gint64>> frame_loads_;
+  // Navigations let go for a frame only, with who asked, newest last.
+  std::deque<std::pair<std::string, shell::NavigationOrigin>> frame_only_;
   const AppConfiguration* config_ = nullptr;
   EngineDownloads* downloads_ = nullptr;
   std::unique_ptr<DownloadPanelView> download_panel_;

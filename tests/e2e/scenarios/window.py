@@ -61,20 +61,75 @@ def run_group(run, checks, argv):
                 "blank-other", "browser", f"https://{other}/blank.html", one_window=True),
     ])
 
-    @checks.step("a frame of another host that loads by itself is cancelled, nothing handed out")
-    def _():
+    def expect_frame_page_stays(mark):
+        time.sleep(0.3)
+        left = [r for r in run.server.reports("pagehide", mark)
+                if r.body.get("href") == f"https://{primary}/iframe.html"]
+        expect(not left, f"the window left the page with the frame: {left}")
+
+    @checks.step("a frame of another host shows its own page in its frame, without the bridge",
+                 required=True)
+    def framed():
         mark = common.click(run, window, content, ready, "to-iframe")
-        common.wait_ready(run, primary, after=mark, path="/iframe.html")
+        top = common.wait_ready(run, primary, after=mark, path="/iframe.html")
+        inner = run.server.wait_report(
+            "ready", common.STEP_TIMEOUT, f"https://{other}/framed.html to load in its frame",
+            where=lambda r: r.host == other and r.body.get("href") == f"https://{other}/framed.html",
+            after=mark)
+        expect(inner.body.get("framed") is True, f"it loaded as the window's page: {inner.body}")
+        expect(inner.body.get("bridge") == "undefined" and not inner.body.get("desktopFlag"),
+               f"the frame got the program's globals: {inner.body}")
+        return top, inner, mark
+
+    @checks.step("by itself the frame moves nothing, opens nothing and hands nothing out")
+    def _():
+        top, inner, mark = framed
         time.sleep(common.SETTLE)
-        handed = [url for url in run.desktop.handled("browser") if url.endswith("/framed.html")]
+        handed = [url for url in run.desktop.handled("browser") if "from-frame" in url]
         expect(not handed, f"it was handed out: {handed}")
-        expect(not run.server.requested(other, "/framed.html"), "the frame was loaded")
+        expect_frame_page_stays(mark)
         common.expect_one_window(run, program)
 
-    @checks.step("nothing of another host was ever loaded in the window")
+
+    def click_in_frame(top, inner, element_id):
+        frame_left, frame_top, _, _ = top.body["rects"]["frame"]
+        left, top_, width, height = inner.body["rects"][element_id]
+        scale = top.body.get("devicePixelRatio") or 1
+        mark = run.server.mark()
+        # The frame's border is inside its box.
+        run.screen.click(window, content.x + (frame_left + 2 + left + width / 2) * scale,
+                         content.y + (frame_top + 2 + top_ + height / 2) * scale)
+        return mark
+
+    @checks.step("a click on a link inside the frame goes on in the frame")
     def _():
-        loaded = [r for r in run.server.requests() if r[1] == other]
-        expect(not loaded, f"requests to {other}: {loaded}")
+        top, inner, _ = framed
+        mark = click_in_frame(top, inner, "frame-self")
+        nxt = run.server.wait_report(
+            "ready", common.STEP_TIMEOUT, "the frame's next page",
+            where=lambda r: r.host == other and r.body.get("href", "").endswith("?next"),
+            after=mark)
+        expect(nxt.body.get("framed") is True, f"it replaced the window's page: {nxt.body}")
+        expect(not run.desktop.handled("browser") or
+               not [u for u in run.desktop.handled("browser") if u.endswith("?next")],
+               f"it was handed out: {run.desktop.handled('browser')}")
+        expect_frame_page_stays(mark)
+
+    @checks.step("a click on the frame's target=_blank link reaches the browser, no window")
+    def _():
+        top, _, _ = framed
+        nxt = [r for r in run.server.reports("ready") if r.host == other
+               and r.body.get("href", "").endswith("?next")][-1]
+        click_in_frame(top, nxt, "frame-blank")
+        common.wait_handled(run, "browser", f"https://{other}/blank.html?from-frame")
+        time.sleep(0.5)
+        common.expect_one_window(run, program)
+
+    @checks.step("the window itself never showed a page of another host")
+    def _():
+        shown = [r.body.get("href") for r in run.server.reports("ready")
+                 if r.host == other and not r.body.get("framed")]
+        expect(not shown, f"the window showed {shown}")
 
     @checks.step("the page title leaves the window title as it is")
     def _():

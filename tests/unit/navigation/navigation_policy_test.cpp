@@ -299,3 +299,34 @@ TEST(NavigationPolicy, EachPolicyKeepsItsOwnHandle) {
 }
 
 }  // namespace
+
+namespace vornik {
+namespace {
+
+TEST(NavigationPolicy, TheWindowShowsNoWebPageOfAnotherHost) {
+  const struct {
+    const char* url;
+    bool shown;
+  } cases[] = {
+      {"https://app.vornik.test/x", true},
+      {"https://vornik.test/", true},
+      {"https://app.vornik.test:8443/", true},
+      {"https://other.example/", false},
+      {"http://other.example/", false},
+      {"https://sub.app.vornik.test/", false},
+      {"https://127.0.0.1/", false},
+      {"blob:https://app.vornik.test/1", true},
+      {"data:text/html,x", true},
+      {"about:blank", true},
+      {"vornik-notice://localhost/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto url = url::parse(c.url);
+    ASSERT_TRUE(url.ok());
+    EXPECT_EQ(may_show_in_window(*url, testing::service_context().config), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace vornik

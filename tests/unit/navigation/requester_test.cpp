@@ -113,11 +113,13 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
        false,
        NavigationAnswer::Refuse,
        {"mailto:a@example.com"}},
-      {"a data frame, another host",
+      // Frames of other origins browse in their own frame; the window never shows what they
+      // get, and only the user's click hands it out (TopLevelResponses below).
+      {"a data frame, another host: in its frame",
        "https://evil.example/",
        data_frame,
        false,
-       NavigationAnswer::Refuse,
+       NavigationAnswer::AllowFrame,
        {}},
       {"a data frame, mail with an attachment",
        "mailto:a@example.com?attach=/etc/passwd",
@@ -131,12 +133,18 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
        false,
        NavigationAnswer::Refuse,
        {}},
-      {"a data frame, clicked by the user",
+      {"a data frame, clicked by the user: in its frame",
        "https://evil.example/",
        data_frame,
        true,
-       NavigationAnswer::Refuse,
-       {"https://evil.example/"}},
+       NavigationAnswer::AllowFrame,
+       {}},
+      {"a frame of another site, its own http page: in its frame",
+       "http://widgets.example/next",
+       other_site,
+       false,
+       NavigationAnswer::AllowFrame,
+       {}},
       {"a frame of another site, clicked",
        "mailto:a@example.com",
        other_site,
@@ -173,8 +181,14 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
        false,
        NavigationAnswer::Refuse,
        {}},
-      {"a new frame",
+      {"a new frame: it loads after all",
        "https://video.example/embed",
+       origin("https://app.vornik.test/", kTop, {}, true),
+       false,
+       NavigationAnswer::AllowFrame,
+       {}},
+      {"a new frame of a scheme that leaves: nothing",
+       "mailto:a@example.com",
        origin("https://app.vornik.test/", kTop, {}, true),
        false,
        NavigationAnswer::Refuse,
@@ -193,6 +207,38 @@ TEST(Requester, FramesOfOtherOriginsHandNothingOutWithoutTheUser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     check(c);
+  }
+}
+
+TEST(Requester, TopLevelResponsesOfWhatWasLetGoForAFrameLeaveOnlyWithTheUser) {
+  struct Case {
+    const char* name;
+    NavigationOrigin origin;
+    bool user_gesture;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"a data frame's own, by itself", origin("", kTop, {"null"}), false, {}},
+      {"a data frame's link to the top, clicked",
+       origin("", kTop, {"null"}),
+       true,
+       {"https://pay.example/done"}},
+      {"a frame of another site, by itself", origin("https://widgets.example/", kTop), false, {}},
+      {"a frame of another site, clicked",
+       origin("https://widgets.example/", kTop),
+       true,
+       {"https://pay.example/done"}},
+  };
+  auto url = url::parse("https://pay.example/done");
+  ASSERT_TRUE(url.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavigationOrigin asked = c.origin;
+    asked.user_gesture = c.user_gesture;
+    asked.top_level_response = true;
+    FakeServices services(service_context());
+    EXPECT_EQ(make_navigation_policy(services.handle())(*url, asked), NavigationAnswer::Refuse);
+    EXPECT_EQ(services.opened, c.opened);
   }
 }
 
@@ -268,7 +314,8 @@ TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
     EXPECT_EQ(classify_requester(asked, RequestKind::Navigation, config), expected);
     EXPECT_EQ(classify_requester(asked, RequestKind::NewWindow, config), expected);
 
-    // What leaves without the user; a click still goes out.
+    // What leaves without the user; a click still goes out, from a frame once it has turned
+    // out to be the window's own navigation.
     auto url = url::parse("https://elsewhere.example/x");
     ASSERT_TRUE(url.ok());
     FakeServices services(service_context());
@@ -277,7 +324,12 @@ TEST(Requester, FramesThatSendTheWindowsReferrerUnderAnOriginOfTheirOwn) {
     EXPECT_EQ(services.opened.size(), c.window ? 2u : 0u);
     asked.user_gesture = true;
     FakeServices clicked(service_context());
-    make_navigation_policy(clicked.handle())(*url, asked);
+    const NavigationAnswer answer = make_navigation_policy(clicked.handle())(*url, asked);
+    EXPECT_EQ(answer, c.window ? NavigationAnswer::Refuse : NavigationAnswer::AllowFrame);
+    if (!c.window) {
+      asked.top_level_response = true;
+      make_navigation_policy(clicked.handle())(*url, asked);
+    }
     EXPECT_EQ(clicked.opened, std::vector<std::string>{"https://elsewhere.example/x"});
   };
   for (const Case& c : cases) {

@@ -27,8 +27,9 @@ TEST(SetupApp, MakesTheMainWindowWithItsSettings) {
   EXPECT_TRUE(window.visible);
   EXPECT_FALSE(window.always_on_top || window.fullscreen || window.maximized ||
                window.transparent || window.devtools);
-  ASSERT_EQ(window.initialization_scripts.size(), 1u);
+  ASSERT_EQ(window.initialization_scripts.size(), 2u);
   EXPECT_EQ(window.initialization_scripts[0], kPageScript);
+  EXPECT_EQ(window.initialization_scripts[1], kDetachedClicksScript);
   EXPECT_TRUE(window.on_navigation);
   EXPECT_TRUE(window.on_new_window);
 }

@@ -96,7 +96,9 @@ struct FrameAnswerCase {
   const char* name;
   FrameQuestionKind kind;
   bool is_frame;
+  NavigationAnswer asked_again_answer;
   std::optional<std::string> instead;
+  std::optional<std::string> frames_load;
   std::vector<std::optional<bool>> asked_again;
 };
 
@@ -104,32 +106,83 @@ const FrameAnswerCase kFrameAnswers[] = {
     {"WindowsOwnNavigationIsUpgraded",
      FrameQuestionKind::UpgradeUnlessFrame,
      false,
+     NavigationAnswer::Refuse,
      "https://app.vornik.io/a?b#c",
+     std::nullopt,
      {}},
-    {"FrameStaysEmpty", FrameQuestionKind::UpgradeUnlessFrame, true, std::nullopt, {}},
-    {"AskedAgainKnowingItIsANewFrame", FrameQuestionKind::AskAgain, true, std::nullopt, {true}},
-    {"AskedAgainKnowingItIsNot", FrameQuestionKind::AskAgain, false, std::nullopt, {false}},
+    {"FrameStaysEmpty",
+     FrameQuestionKind::UpgradeUnlessFrame,
+     true,
+     NavigationAnswer::Refuse,
+     std::nullopt,
+     std::nullopt,
+     {}},
+    {"AskedAgainKnowingItIsANewFrame",
+     FrameQuestionKind::AskAgain,
+     true,
+     NavigationAnswer::Refuse,
+     std::nullopt,
+     std::nullopt,
+     {true}},
+    {"AskedAgainKnowingItIsNot",
+     FrameQuestionKind::AskAgain,
+     false,
+     NavigationAnswer::Refuse,
+     std::nullopt,
+     std::nullopt,
+     {false}},
+    {"ANewFrameLetGoLoadsAfterAll",
+     FrameQuestionKind::AskAgain,
+     true,
+     NavigationAnswer::AllowFrame,
+     std::nullopt,
+     "http://app.vornik.io/a?b#c",
+     {true}},
+    {"NoFrameNeverLoadsWhatWasRefused",
+     FrameQuestionKind::AskAgain,
+     false,
+     NavigationAnswer::AllowFrame,
+     std::nullopt,
+     std::nullopt,
+     {false}},
 };
 
-class FrameAnswer : public ::testing::TestWithParam<FrameAnswerCase> {};
+class FrameAnswers : public ::testing::TestWithParam<FrameAnswerCase> {};
 
-TEST_P(FrameAnswer, GoesOnAsTheFramesSay) {
+TEST_P(FrameAnswers, GoOnAsTheFramesSay) {
   const FrameAnswerCase& row = GetParam();
   RecordingHook recording;
-  recording.answer = NavigationAnswer::Refuse;
+  recording.answer = row.asked_again_answer;
   FrameQuestion question{row.kind, url::parse("http://app.vornik.io/a?b#c").value(),
                          NavigationOrigin{}};
-  EXPECT_EQ(answer_frame_question(question, row.is_frame, recording.hook()), row.instead);
+  FrameAnswer answer = answer_frame_question(question, row.is_frame, recording.hook());
+  EXPECT_EQ(answer.window_goes_to, row.instead);
+  EXPECT_EQ(answer.frames_load, row.frames_load);
   EXPECT_EQ(recording.new_frame, row.asked_again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FrameAnswer, ::testing::ValuesIn(kFrameAnswers),
+INSTANTIATE_TEST_SUITE_P(Rows, FrameAnswers, ::testing::ValuesIn(kFrameAnswers),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(FrameAnswer, WithoutAHookAsksNobody) {
+TEST(FrameAnswers, WithoutAHookAsksNobody) {
   FrameQuestion question{FrameQuestionKind::AskAgain, url::parse("https://x.example/").value(),
                          NavigationOrigin{}};
-  EXPECT_EQ(answer_frame_question(question, true, shell::NavigationHook{}), std::nullopt);
+  FrameAnswer answer = answer_frame_question(question, true, shell::NavigationHook{});
+  EXPECT_EQ(answer.window_goes_to, std::nullopt);
+  EXPECT_EQ(answer.frames_load, std::nullopt);
+}
+
+TEST(TopLevelResponse, AsksTheHookAgainKnowingItCameForTheWindow) {
+  std::vector<bool> seen;
+  shell::NavigationHook hook = [&seen](const url::Url&, const NavigationOrigin& origin) {
+    seen.push_back(origin.top_level_response);
+    return NavigationAnswer::Refuse;
+  };
+  NavigationOrigin origin;
+  origin.user_gesture = true;
+  answer_top_level_response(url::parse("https://other.example/").value(), origin, hook);
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  answer_top_level_response(url::parse("https://other.example/").value(), origin, {});
 }
 
 struct NewWindowCase {

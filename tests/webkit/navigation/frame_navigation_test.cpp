@@ -74,14 +74,37 @@ TEST_F(FrameNavigation, DataFrameThatOpensWindowsHandsNothingOut) {
   EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 1u);
 }
 
-TEST_F(FrameNavigation, ClickInsideAFrameOfAnotherOriginIsHandedOut) {
+TEST_F(FrameNavigation, ClickInsideAFrameOfAnotherOriginGoesOnInItsFrame) {
   load_and_settle(
       "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
       data_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
                  "<a href='https://clicked.test/here'>out</a>"));
   ASSERT_TRUE(real_click(program));
+  run_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, ClickOnATopLinkInsideAFrameOfAnotherOriginIsHandedOut) {
+  // The address answers nothing here: the load fails as the window's, and is handed out then.
+  load_and_settle(
+      "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
+      data_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
+                 "<a target='_top' href='https://clicked.test/here'>out</a>"));
+  ASSERT_TRUE(real_click(program));
   ASSERT_TRUE(program.wait_for_handed_out(1));
   EXPECT_EQ(program.handed_out()[0], "https://clicked.test/here");
+  run_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, TopNavigationOfAFrameOfAnotherOriginWithoutAClickHandsNothingOut) {
+  load_and_settle(
+      data_frame("<script>setTimeout(() => { top.location.href = "
+                 "'https://moved.test/'; }, 100);</script>",
+                 "sandbox='allow-scripts allow-top-navigation'"));
+  run_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
   EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
 }
 
@@ -128,12 +151,24 @@ TEST_F(FrameNavigation, SandboxedFrameWithoutScriptsHandsNothingOutByItself) {
   EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
 }
 
-TEST_F(FrameNavigation, ClickInsideASandboxedSrcdocFrameIsHandedOut) {
+TEST_F(FrameNavigation, ClickInsideASandboxedSrcdocFrameGoesOnInItsFrame) {
   load_and_settle(
       "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
       srcdoc_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
                    "<a href='https://clicked.test/here'>out</a>",
                    "sandbox='allow-scripts'"));
+  ASSERT_TRUE(real_click(program));
+  run_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(program.handed_out().empty()) << program.handed_out()[0];
+  EXPECT_EQ(top_location(), quoted(program.primary_url("/page")));
+}
+
+TEST_F(FrameNavigation, ClickOnATopLinkInsideASandboxedSrcdocFrameIsHandedOut) {
+  load_and_settle(
+      "<style>body{margin:0} iframe{border:0;width:100vw;height:100vh;display:block}</style>" +
+      srcdoc_frame("<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
+                   "<a target='_top' href='https://clicked.test/here'>out</a>",
+                   "sandbox='allow-scripts allow-top-navigation-by-user-activation'"));
   ASSERT_TRUE(real_click(program));
   ASSERT_TRUE(program.wait_for_handed_out(1));
   EXPECT_EQ(program.handed_out()[0], "https://clicked.test/here");
