@@ -62,6 +62,15 @@ set(BADGE_OK "ok")
 set(BADGE_TYPE_ERROR "TypeError")
 set(BADGE_NOT_ALLOWED "NotAllowedError")
 
+# Storage persistence: the relay's private world and handler, the events between the page's
+# methods and the relay, and the answers.
+set(STORAGE_WORLD "vornik-storage")
+set(STORAGE_HANDLER "vornikStorage")
+set(STORAGE_CALL_EVENT "vornik-storage-call")
+set(STORAGE_REPLY_EVENT "vornik-storage-reply")
+set(STORAGE_GRANTED "granted")
+set(STORAGE_REFUSED "refused")
+
 # Files dropped from other programs: the drop script's world and handler, and the function by
 # which the window tells that world ahead what a drag carries.
 set(FILE_DROP_WORLD "vornik-file-drop")

@@ -6,6 +6,9 @@
 //   drag from another program carries; at the drop it asks kFileDropHandler for the files.
 // - The badge's page methods (every frame, the page's world) and their relay (top-level
 //   document, world kBadgeWorld), which posts each call to kBadgeHandler.
+// - The storage persistence methods (every frame, the page's world) and their relay (top-level
+//   document, world kStorageWorld), which asks kStorageHandler for kStorageGranted or
+//   kStorageRefused.
 
 #include <string_view>
 
@@ -14,5 +17,7 @@ namespace vornik {
 extern const std::string_view kFileDropScript;
 extern const std::string_view kLauncherBadgePageScript;
 extern const std::string_view kLauncherBadgeRelayScript;
+extern const std::string_view kStoragePersistencePageScript;
+extern const std::string_view kStoragePersistenceRelayScript;
 
 }  // namespace vornik

@@ -1,7 +1,7 @@
 #pragma once
 
-// The words of the questions a service page's capture and notification requests put to the
-// user.
+// The words of the questions a service page's capture, clipboard and notification requests put
+// to the user.
 
 namespace vornik::permission_texts {
 
@@ -12,6 +12,7 @@ inline constexpr const char* kScreen = " wants to share your screen";
 inline constexpr const char* kScreenAndMicrophone =
     " wants to share your screen and use your microphone";
 inline constexpr const char* kShowNotifications = " wants to show notifications";
+inline constexpr const char* kSeeWhatYouCopied = " wants to see what you copied";
 // Around the page's host when a frame of another host may be the one asking.
 inline constexpr const char* kInside = ", inside ";
 inline constexpr const char* kAfterInside = ",";

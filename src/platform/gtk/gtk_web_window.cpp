@@ -19,6 +19,7 @@
 #include "platform/gtk/page_zoom.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "platform/gtk/web_features.hpp"
+#include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/window_keeping.hpp"
 
 namespace vornik::platform::gtk {
@@ -158,6 +159,7 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
+  turn_on_web_platform_features(web_settings.get());
   if (environment.software_rendering) {
     webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/gtk/desktop_notifications.hpp"
+#include "platform/gtk/frame_notes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/permission_question.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/capture_asker.hpp"
 #include "web_features/capture_grant.hpp"
+#include "web_features/clipboard_permission.hpp"
 #include "web_features/media_permission.hpp"
 
 namespace vornik::platform::gtk {
@@ -22,6 +24,7 @@ namespace {
 struct PermissionState {
   AppConfiguration config;
   MediaAnswers answers;
+  ClipboardAnswers clipboard_answers;
   GtkWindow* window;
   ObjectPtr<GCancellable> cancellable{g_cancellable_new()};
 
@@ -94,6 +97,35 @@ std::vector<CaptureFrame> frames_of(JSCValue* value) {
   return frames;
 }
 
+// The engine waits for the answer before the page can run anything, so what is known of its
+// frames is what they told as they loaded.
+void decide_clipboard(PermissionState* state, WebKitWebView* view,
+                      WebKitPermissionRequest* request) {
+  const char* uri = webkit_web_view_get_uri(view);
+  auto page = url::parse(uri != nullptr ? uri : "");
+  const FrameNotes* notes = frame_notes_of(view);
+  if (!page || notes == nullptr) {
+    webkit_permission_request_deny(request);
+    return;
+  }
+  ClipboardDecision decision = decide_clipboard_read(page.value(), notes->frame_origins(),
+                                                     state->config, state->clipboard_answers);
+  switch (decision.verdict) {
+    case PermissionVerdict::Allow:
+      answer(request, true);
+      break;
+    case PermissionVerdict::Deny:
+      answer(request, false);
+      break;
+    case PermissionVerdict::Ask:
+      ask_permission(state->window, view, request, decision.host, decision.question,
+                     [state, host = decision.host](bool allowed) {
+                       state->clipboard_answers[host] = allowed;
+                     });
+      break;
+  }
+}
+
 struct Lookup {
   PermissionState* state;
   ObjectPtr<WebKitPermissionRequest> request;
@@ -105,6 +137,10 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
                                gpointer data) {
   auto* state = static_cast<PermissionState*>(data);
   if (take_notification_permission_request(view, state->window, request)) {
+    return TRUE;
+  }
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
+    decide_clipboard(state, view, request);
     return TRUE;
   }
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
@@ -146,7 +182,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 
 void attach_permission_requests(WebKitWebView* view, GtkWindow* window,
                                 const AppConfiguration& config) {
-  auto* state = new PermissionState{config, MediaAnswers{}, window};
+  auto* state = new PermissionState{config, MediaAnswers{}, ClipboardAnswers{}, window};
   g_object_set_data_full(
       G_OBJECT(view), "vornik-permissions", state,
       +[](gpointer data) { delete static_cast<PermissionState*>(data); });

@@ -1,7 +1,7 @@
 #pragma once
 
-// The page's permission requests: camera, microphone and screen are asked of the user for
-// service pages; everything else is refused without a question.
+// The page's permission requests: camera, microphone, screen and reading the clipboard are
+// asked of the user for service pages; everything else is refused without a question.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>

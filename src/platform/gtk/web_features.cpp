@@ -7,6 +7,7 @@
 #include "platform/gtk/launcher_badge.hpp"
 #include "platform/gtk/page_closing.hpp"
 #include "platform/gtk/permission_requests.hpp"
+#include "platform/gtk/storage_persistence.hpp"
 
 namespace vornik::platform::gtk {
 
@@ -18,6 +19,7 @@ void attach_web_features(WebKitWebView* view, GtkWindow* window, const AppConfig
   attach_page_closing(view, window);
   attach_notifications_to_view(view);
   attach_launcher_badge(view, config);
+  attach_storage_persistence(view, config);
 }
 
 }  // namespace vornik::platform::gtk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ using testing::parsed;
 constexpr MediaRequest kCamera{true, false, false};
 constexpr MediaRequest kMicrophone{false, true, false};
 constexpr MediaRequest kBoth{true, true, false};
+constexpr MediaRequest kScreen{false, false, true};
+constexpr MediaRequest kScreenAndMicrophone{false, true, true};
 
 struct Earlier {
   std::string key;
@@ -36,6 +39,21 @@ struct GrantCase {
 };
 
 const char* const kFrameKey = "vornik.example app.example.com";
+
+template <std::size_t N>
+void expect_decisions(const GrantCase (&cases)[N]) {
+  for (const GrantCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaAnswers answers;
+    for (const Earlier& earlier : c.earlier) {
+      answers.record(earlier.key, earlier.request, earlier.allowed);
+    }
+    CaptureDecision decision = decide_capture(parsed(c.page), c.asked, c.frames, config(), answers);
+    EXPECT_EQ(decision.verdict, c.verdict);
+    EXPECT_EQ(decision.answers_key, c.answers_key);
+    EXPECT_EQ(decision.question, c.question);
+  }
+}
 
 TEST(CaptureGrant, TheAnswerBelongsToThePageOrToTheOneFrameItDelegatedTo) {
   const CaptureFrame frame{"https://vornik.example", "microphone"};
@@ -177,17 +195,77 @@ TEST(CaptureGrant, TheAnswerBelongsToThePageOrToTheOneFrameItDelegatedTo) {
        "",
        ""},
   };
-  for (const GrantCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    MediaAnswers answers;
-    for (const Earlier& earlier : c.earlier) {
-      answers.record(earlier.key, earlier.request, earlier.allowed);
-    }
-    CaptureDecision decision = decide_capture(parsed(c.page), c.asked, c.frames, config(), answers);
-    EXPECT_EQ(decision.verdict, c.verdict);
-    EXPECT_EQ(decision.answers_key, c.answers_key);
-    EXPECT_EQ(decision.question, c.question);
-  }
+  expect_decisions(cases);
+}
+
+TEST(CaptureGrant, SharingTheScreenIsAnsweredApartFromTheDevices) {
+  const GrantCase cases[] = {
+      {"the page, not asked yet",
+       "https://app.example.com/session",
+       {},
+       {},
+       kScreen,
+       PermissionVerdict::Ask,
+       "app.example.com",
+       "app.example.com wants to share your screen"},
+      {"the page's camera and microphone grant does not share the screen",
+       "https://app.example.com/session",
+       {},
+       {{"app.example.com", kBoth, true}},
+       kScreen,
+       PermissionVerdict::Ask,
+       "app.example.com",
+       "app.example.com wants to share your screen"},
+      {"the page's refusal holds",
+       "https://app.example.com/session",
+       {},
+       {{"app.example.com", kScreen, false}},
+       kScreen,
+       PermissionVerdict::Deny,
+       "",
+       ""},
+      {"the screen with the microphone, the microphone allowed before",
+       "https://app.example.com/session",
+       {},
+       {{"app.example.com", kMicrophone, true}},
+       kScreenAndMicrophone,
+       PermissionVerdict::Ask,
+       "app.example.com",
+       "app.example.com wants to share your screen and use your microphone"},
+      {"a frame given the camera leaves the screen to the page",
+       "https://app.example.com/session",
+       {{"https://vornik.example", "camera; microphone"}},
+       {},
+       kScreen,
+       PermissionVerdict::Ask,
+       "app.example.com",
+       "app.example.com wants to share your screen"},
+      {"a frame given the screen",
+       "https://app.example.com/session",
+       {{"https://vornik.example", "display-capture"}},
+       {{"app.example.com", kScreen, true}},
+       kScreen,
+       PermissionVerdict::Ask,
+       kFrameKey,
+       "vornik.example, inside app.example.com, wants to share your screen"},
+      {"an opaque frame",
+       "https://app.example.com/session",
+       {{"null", "display-capture"}},
+       {{"app.example.com", kScreen, true}},
+       kScreen,
+       PermissionVerdict::Deny,
+       "",
+       ""},
+      {"another site's page",
+       "https://elsewhere.example.org/session",
+       {},
+       {},
+       kScreen,
+       PermissionVerdict::Deny,
+       "",
+       ""},
+  };
+  expect_decisions(cases);
 }
 
 }  // namespace
