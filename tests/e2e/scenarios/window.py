@@ -2,6 +2,7 @@
 other hosts, mail and phone links, requests for new windows, a frame of another host, and
 closing the window."""
 
+import os
 import time
 
 from harness.checks import expect
@@ -90,6 +91,17 @@ def run_group(run, checks, argv):
         expect_frame_page_stays(mark)
         common.expect_one_window(run, program)
 
+
+    @checks.step("a frame of another host that saves files as a service page would saves none")
+    def _():
+        _, _, mark = framed
+        run.server.wait_report("frame-download", common.STEP_TIMEOUT,
+                               "the frame to dispatch its downloads", after=mark)
+        time.sleep(common.SETTLE)
+        downloads = run.desktop.downloads
+        saved = sorted(os.listdir(downloads)) if os.path.isdir(downloads) else []
+        expect(not saved, f"Downloads holds {saved}")
+        expect(not run.desktop.revealed(), f"the file manager was asked: {run.desktop.revealed()}")
 
     def click_in_frame(top, inner, element_id):
         frame_left, frame_top, _, _ = top.body["rects"]["frame"]
