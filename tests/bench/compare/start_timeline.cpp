@@ -1,8 +1,9 @@
 // Preloaded into a contender by timeline.py: appends "pid process event monotonic-seconds"
 // lines to the file named by VORNIK_TIMELINE_LOG at the points of the start that no system
 // call shows (the program's main, the engine and GTK calls on the main thread, its first
-// painted frame), and at every connect and exec of every process that inherits it. The
-// program itself carries nothing of this.
+// painted frame), and at every connect and exec of every process that inherits it. With
+// VORNIK_TIMELINE_EXTENSIONS, the program's web processes load the web process extensions of
+// that folder. The program itself carries nothing of this.
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -152,7 +153,12 @@ GtkSettings* gtk_settings_get_default() {
 WebKitWebContext* webkit_web_context_new() {
   static const auto real = next<WebKitWebContext* (*)()>("webkit_web_context_new");
   mark("webkit_web_context_new");
-  return real();
+  WebKitWebContext* context = real();
+  // The benchmark's web process extension (bench_clock.cpp): a finer clock for its pages.
+  if (const char* extensions = getenv("VORNIK_TIMELINE_EXTENSIONS")) {
+    webkit_web_context_set_web_process_extensions_directory(context, extensions);
+  }
+  return context;
 }
 
 WebKitNetworkSession* webkit_network_session_new(const char* data, const char* cache) {

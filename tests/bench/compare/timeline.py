@@ -13,6 +13,7 @@ import argparse
 import contextlib
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -21,6 +22,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import compare  # noqa: E402
+import frames_page  # noqa: E402
+import worlds  # noqa: E402
 from compare import namespace, Run, Contender  # noqa: E402
 
 # Events seen in fewer runs than this share are left out (one-off connects).
@@ -40,6 +43,13 @@ def parse(argv):
                              "FOLDER, one file a start (the times are wall-clock)")
     parser.add_argument("--all", action="store_true",
                         help="every event, also those of the engine's inner workings")
+    parser.add_argument("--stretch", action="store_true",
+                        help="the stretch from the page's request to its load event, split by "
+                             "the page's own timing: on the service's page of --frames frames, "
+                             "for the program (with the benchmark's finer clock in its web "
+                             "process), Chromium --app, and the bare engine drawing as the "
+                             "program does, with the program's scripts and without")
+    parser.add_argument("--frames", type=int, default=0, help="the --stretch page's frames")
     options = parser.parse_args(argv)
     options.breakdown = False
     return options
@@ -88,6 +98,8 @@ def inside(options, keep):
         if options.before_build_dir:
             chosen.append(Contender("before", "Vornik, before", None,
                                     os.path.join(options.before_build_dir, "src", "vornik")))
+        if options.stretch:
+            chosen += stretch_contenders(options, base)
         def command(program, key):
             def argv(url, profile):
                 if not options.strace:
@@ -97,9 +109,15 @@ def inside(options, keep):
                         "trace=execve,connect,exit_group", "-o", trace, program]
             return argv
         for contender in chosen:
-            contender.command = command(contender.program, contender.key)
+            if contender.command is None:
+                contender.command = command(contender.program, contender.key)
         user_env = list(options.env)
         bench = compare.Bench(run, options, chosen)
+        page = "start.html"
+        if options.stretch:
+            frames_page.install(bench)
+            page = frames_page.page_name(options.frames)
+        splits = {c.key: [] for c in chosen}
         seen = {c.key: [] for c in chosen}
         for index in range(options.runs):
             order = chosen[index % len(chosen):] + chosen[:index % len(chosen)]
@@ -107,13 +125,24 @@ def inside(options, keep):
                 log_path = os.path.join(base, f"timeline-{index}-{contender.key}.log")
                 options.env = user_env + [f"LD_PRELOAD={preload}",
                                           f"VORNIK_TIMELINE_LOG={log_path}"]
+                if options.stretch:
+                    options.env = stretch_env(options, contender, user_env)
+                mark, first = run.server.mark(), len(bench.requested)
                 try:
-                    program, _, times = bench._launch(contender, "start.html")
+                    program, _, times = bench._launch(contender, page)
                 except Exception as error:  # noqa: BLE001 - a failed run is reported
                     print(f"  run {index + 1}, {contender.label}: failed: {error}", flush=True)
                     continue
                 time.sleep(0.5)
                 program.stop()
+                if options.stretch:
+                    report = run.server.reports("load", after=mark)[0]
+                    splits[contender.key].append(frames_page.split(
+                        report.body, bench.requested[first], bench.answered[first],
+                        report.time, bench.frame_requests))
+                    bench.frame_requests.clear()
+                    if contender.key not in ("vornik", "before"):
+                        continue
                 events = events_of(log_path, program.pid, bench.started)
                 for name in ("request", "load", "screen"):
                     if times.get(name) is not None:
@@ -144,7 +173,41 @@ def inside(options, keep):
         for at, key, _ in rows:
             print(f"| {key} | {at * 1000:.0f} | +{(at - last) * 1000:.0f} |")
             last = at
+    if options.stretch:
+        print()
+        print(f"The page of {options.frames} frames: from its request reaching the service to "
+              f"its load event reaching it, medians of {options.runs} starts:")
+        print()
+        print(frames_page.split_table([(c.label, splits[c.key]) for c in chosen]))
     return 0
+
+
+# --stretch: the contenders besides the program, and each one's environment.
+
+def stretch_contenders(options, base):
+    spki = subprocess.run(
+        "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
+        " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
+        cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
+    chromium = next(c for c in compare.contenders(options, spki) if c.key == "chromium")
+    tool = os.path.join(options.build_dir, "tests", "bench", "compare", "vornik_script_worlds")
+    empty = worlds.empty_world_script(base)
+    found = [Contender("scripts", "bare engine with the program's scripts",
+                       worlds.window_command(options.build_dir, worlds.variants_all(), empty),
+                       tool),
+             Contender("bare", "bare engine, drawn as the program",
+                       worlds.window_command(options.build_dir, (), empty), tool),
+             chromium]
+    return [contender for contender in found if contender.found()]
+
+
+def stretch_env(options, contender, user_env):
+    """The program keeps the marker library and gets the finer clock; the others neither."""
+    if contender.key in ("vornik", "before"):
+        extensions = os.path.join(options.build_dir, "tests", "bench", "compare",
+                                  "web_process_extensions")
+        return options.env + [f"VORNIK_TIMELINE_EXTENSIONS={extensions}"]
+    return user_env
 
 
 def interesting(key):
