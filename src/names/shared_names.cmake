@@ -3,10 +3,16 @@
 # that leave the window. Both sides are filled from here at build time: the names header
 # (shared_names.hpp.in) and the @NAME@ substitutions of each embedded script.
 
+# The one private script world of all the program's own scripts. Every world costs each new
+# document its own global object before any script of it runs (about 0.25 ms and 200 KiB in
+# every frame here), so the program's scripts share one; each keeps to its own closure and
+# handler, and page scripts reach none of them.
+set(PROGRAM_WORLD "vornik")
+
 # The bridge: the relay's private world and its message handler, the events by which the
 # page's side and the relay talk, and the long road's endpoint, secret header and the text that
 # stands in the relay for the secret, which is known only at run time.
-set(BRIDGE_WORLD "vornik-bridge")
+set(BRIDGE_WORLD "${PROGRAM_WORLD}")
 set(BRIDGE_HANDLER "vornikBridge")
 set(BRIDGE_CALL_EVENT "vornik-bridge-call")
 set(BRIDGE_REPLY_EVENT "vornik-bridge-reply")
@@ -38,18 +44,18 @@ set(EXTERNAL_PREFIXES "https://" "http://" "mailto:" "tel:")
 
 # The world and handler by which frames tell the shell of their documents; the shell's own
 # checks of the top document run in that world too.
-set(FRAME_WORLD "vornik-frames")
+set(FRAME_WORLD "${PROGRAM_WORLD}")
 set(FRAME_HANDLER "vornikFrame")
 
 # The world, handler and words by which frames hand the shell the history keys they left alone.
-set(HISTORY_WORLD "vornik-history")
+set(HISTORY_WORLD "${PROGRAM_WORLD}")
 set(HISTORY_HANDLER "vornikHistory")
 set(HISTORY_BACK "back")
 set(HISTORY_FORWARD "forward")
 
 # The launcher count: the relay's private world and handler, the events between the page's
 # methods and the relay, the call's keys and kinds, and the answers.
-set(BADGE_WORLD "vornik-badge")
+set(BADGE_WORLD "${PROGRAM_WORLD}")
 set(BADGE_HANDLER "vornikBadge")
 set(BADGE_CALL_EVENT "vornik-badge-call")
 set(BADGE_REPLY_EVENT "vornik-badge-reply")
@@ -64,7 +70,7 @@ set(BADGE_NOT_ALLOWED "NotAllowedError")
 
 # Storage persistence: the relay's private world and handler, the events between the page's
 # methods and the relay, and the answers.
-set(STORAGE_WORLD "vornik-storage")
+set(STORAGE_WORLD "${PROGRAM_WORLD}")
 set(STORAGE_HANDLER "vornikStorage")
 set(STORAGE_CALL_EVENT "vornik-storage-call")
 set(STORAGE_REPLY_EVENT "vornik-storage-reply")
@@ -73,7 +79,7 @@ set(STORAGE_REFUSED "refused")
 
 # Files dropped from other programs: the drop script's world and handler, and the function by
 # which the window tells that world ahead what a drag carries.
-set(FILE_DROP_WORLD "vornik-file-drop")
+set(FILE_DROP_WORLD "${PROGRAM_WORLD}")
 set(FILE_DROP_HANDLER "vornikFileDrop")
 set(FILE_DROP_AHEAD "vornikFileDragAhead")
 # The keys of each file the window names ahead or hands over.

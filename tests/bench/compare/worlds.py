@@ -110,7 +110,10 @@ def parse(argv):
 def shared_names():
     """The names the program's scripts and C++ share, as the build fills them in."""
     with open(os.path.join(compare.SOURCE, "src", "names", "shared_names.cmake")) as source:
-        return dict(re.findall(r'^set\((\w+) "([^"]*)"\)', source.read(), re.MULTILINE))
+        names = dict(re.findall(r'^set\((\w+) "([^"]*)"\)', source.read(), re.MULTILINE))
+    # A name made of another one, as the worlds are of the program's one world.
+    return {key: re.sub(r"\$\{(\w+)\}", lambda m: names.get(m.group(1), ""), value)
+            for key, value in names.items()}
 
 
 def arguments(build_dir, groups, empty_script):
