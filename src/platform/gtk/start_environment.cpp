@@ -4,6 +4,7 @@
 
 #include <glob.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <string_view>
 
@@ -46,6 +47,18 @@ void choose_software_drawing(StartEnvironment& environment) {
   }
 }
 
+// Drawing in software, GTK paints each frame into new images as large as the area that changed,
+// and for the engine's view, one drawing GTK cannot see into, that area is the whole view: three
+// images a frame, 4 MiB each at 1280x840. glibc maps blocks as large as the largest it has
+// unmapped on their own, so every frame's images were mapped, faulted in and cleared by the
+// kernel and unmapped again, some 3000 pages a frame. With both limits above a frame's images the
+// heap keeps them for the next frame; the release after the first load still trims the start's.
+void keep_frame_images_in_heap() {
+  constexpr int kLargest = 32 * 1024 * 1024;  // the most glibc lets the heap serve
+  mallopt(M_MMAP_THRESHOLD, kLargest);
+  mallopt(M_TRIM_THRESHOLD, kLargest);
+}
+
 std::string nonempty_variable(const char* name) {
   const char* value = g_getenv(name);
   return value != nullptr ? value : "";
@@ -67,6 +80,7 @@ StartEnvironment settle(bool may_change) {
   environment.software_rendering = !user_chose_renderer() && !has_gpu_render_node();
   if (environment.software_rendering && may_change) {
     choose_software_drawing(environment);
+    keep_frame_images_in_heap();
   }
   // The process-wide connection made here is the one the application uses later.
   if (ObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)}) {
