@@ -8,7 +8,6 @@ with the same timing script.
 """
 
 import os
-import socket
 import statistics
 import time
 
@@ -35,25 +34,17 @@ def render(count):
     return text.replace(FRAMES_MARK, frames).encode("utf-8")
 
 
-def _without_delay(handler):
-    # The service writes an answer's head and body apart; with Nagle's algorithm, the body of
-    # every answer after the first few on a kept connection then waits for the browser's
-    # delayed acknowledgement, about 40 ms, so that the frames' arrival would measure that.
-    handler.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-
-
 def install(bench):
     """Serves bench.page[0] at /, a frames page when it is named so (else the fixture as
     compare.py does), and notes when each request for / reaches the service and when its answer
     has gone (bench.requested, bench.answered), and when each frame's request reaches it
-    (bench.frame_requests); all monotonic seconds. Its connections send without Nagle's wait."""
+    (bench.frame_requests); all monotonic seconds."""
     rendered = {}
     bench.frame_requests = []
     bench.answered = []
 
     def serve(handler, url):
         bench.requested.append(time.monotonic())
-        _without_delay(handler)
         count = frame_count(bench.page[0])
         if count is None:
             handler.serve_fixture("/" + bench.page[0])
@@ -66,7 +57,6 @@ def install(bench):
 
     def serve_frame(handler, url):
         bench.frame_requests.append(time.monotonic())
-        _without_delay(handler)
         handler.serve_fixture("/frame.html")
 
     bench.run.server.routes["/"] = serve

@@ -98,6 +98,10 @@ class FixtureServer:
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "VornikE2E/1"
+    # An answer's head and body are written apart; with Nagle's algorithm the body of every
+    # answer after the first few on a kept connection would wait for the client's delayed
+    # acknowledgement, about 40 ms, which no real service makes its clients wait.
+    disable_nagle_algorithm = True
 
     @property
     def service(self):
