@@ -5,14 +5,12 @@
 #include <string>
 
 #include "browsing/browsing_texts.hpp"
-#include "browsing/find_matches.hpp"
+#include "browsing/find_session.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
 
 constexpr const char* kViewKey = "vornik-web-view";
-constexpr guint32 kFindOptions =
-    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
 struct FindBar {
   ObjectPtr<WebKitWebView> view;
@@ -22,146 +20,129 @@ struct FindBar {
   GtkLabel* status;
   GSimpleAction* next_action;
   GSimpleAction* previous_action;
-  FindMatches matches;
-  // The text the engine was last asked to find, and whether its first answer is still to come.
-  std::string searched;
-  bool awaiting_first = false;
+  FindSession session;
 };
 
-void show_status(FindBar* find) {
-  gtk_label_set_text(find->status, find_status_text(find->matches).c_str());
-  bool movable = find->matches.kind == FindMatches::Kind::Counted ||
-                 find->matches.kind == FindMatches::Kind::TooMany;
-  g_simple_action_set_enabled(find->next_action, movable);
-  g_simple_action_set_enabled(find->previous_action, movable);
+FindBar* bar_of(gpointer data) {
+  return static_cast<FindBar*>(data);
 }
 
-void search(FindBar* find) {
-  std::string text = gtk_editable_get_text(find->entry);
-  find->searched = text;
-  if (text.empty()) {
-    webkit_find_controller_search_finish(find->finder.get());
-    find->matches = FindMatches{};
-    find->awaiting_first = false;
-    show_status(find);
-    return;
-  }
-  find->awaiting_first = true;
-  // One more than is counted, so that the engine tells "more" apart from "exactly".
-  webkit_find_controller_search(find->finder.get(), text.c_str(), kFindOptions,
-                                kMostCountedMatches + 1);
+std::string entry_text(FindBar* find) {
+  return gtk_editable_get_text(find->entry);
 }
 
-void move(FindBar* find, bool forwards) {
-  if (!gtk_search_bar_get_search_mode(find->bar)) {
-    return;
-  }
-  // Enter before the typing pause ended searches for what is there now.
-  if (find->searched != gtk_editable_get_text(find->entry)) {
-    search(find);
-    return;
-  }
-  if (find->matches.kind != FindMatches::Kind::Counted &&
-      find->matches.kind != FindMatches::Kind::TooMany) {
-    return;
-  }
-  if (forwards) {
-    webkit_find_controller_search_next(find->finder.get());
-    find->matches = next_of(find->matches);
-  } else {
-    webkit_find_controller_search_previous(find->finder.get());
-    find->matches = previous_of(find->matches);
-  }
-  show_status(find);
+void show(FindBar* find, const FindBarView& view) {
+  gtk_label_set_text(find->status, view.status.c_str());
+  g_simple_action_set_enabled(find->next_action, view.can_move);
+  g_simple_action_set_enabled(find->previous_action, view.can_move);
 }
 
-int counted(guint match_count) {
-  // G_MAXUINT: more than the most it was asked to count.
-  return match_count > static_cast<guint>(kMostCountedMatches) ? kMostCountedMatches + 1
-                                                               : static_cast<int>(match_count);
-}
-
-void on_found(WebKitFindController*, guint match_count, gpointer data) {
-  auto* find = static_cast<FindBar*>(data);
-  // Only a new search counts: after a move to the next or previous match the engine reports
-  // one match, the one it moved to.
-  if (!find->awaiting_first) {
-    return;
+guint32 engine_options(const FindOptions& options) {
+  guint32 flags = WEBKIT_FIND_OPTIONS_NONE;
+  if (options.case_insensitive) {
+    flags |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
   }
-  find->awaiting_first = false;
-  find->matches = first_of(counted(match_count));
-  show_status(find);
-}
-
-void on_not_found(WebKitFindController*, gpointer data) {
-  auto* find = static_cast<FindBar*>(data);
-  find->awaiting_first = false;
-  find->matches = first_of(0);
-  show_status(find);
-}
-
-void on_search_mode(GObject*, GParamSpec*, gpointer data) {
-  auto* find = static_cast<FindBar*>(data);
-  if (gtk_search_bar_get_search_mode(find->bar)) {
-    return;
+  if (options.wrap_around) {
+    flags |= WEBKIT_FIND_OPTIONS_WRAP_AROUND;
   }
-  // Closed: no highlight stays behind, and the keys go back to the page.
-  webkit_find_controller_search_finish(find->finder.get());
-  find->matches = FindMatches{};
-  find->searched.clear();
-  find->awaiting_first = false;
-  show_status(find);
-  if (gtk_widget_get_mapped(GTK_WIDGET(find->view.get()))) {
+  return flags;
+}
+
+void call_engine(FindBar* find, const FindEngineCall& call) {
+  WebKitFindController* finder = find->finder.get();
+  switch (call.kind) {
+    case FindEngineCall::Kind::Nothing:
+      return;
+    case FindEngineCall::Kind::Search:
+      webkit_find_controller_search(finder, call.text.c_str(), engine_options(call.options),
+                                    static_cast<guint>(call.options.most_matches));
+      return;
+    case FindEngineCall::Kind::Next:
+      webkit_find_controller_search_next(finder);
+      return;
+    case FindEngineCall::Kind::Previous:
+      webkit_find_controller_search_previous(finder);
+      return;
+    case FindEngineCall::Kind::Finish:
+      webkit_find_controller_search_finish(finder);
+      return;
+  }
+}
+
+void change_bar(FindBar* find, FindAnswer::BarChange change) {
+  if (change == FindAnswer::BarChange::Open) {
+    gtk_search_bar_set_search_mode(find->bar, TRUE);
+    gtk_widget_grab_focus(GTK_WIDGET(find->entry));
+    gtk_editable_select_region(find->entry, 0, -1);
+  } else if (change == FindAnswer::BarChange::Close) {
+    gtk_search_bar_set_search_mode(find->bar, FALSE);
+  }
+}
+
+// In this order: the bar opens before its first search is asked for.
+void apply(FindBar* find, const FindAnswer& answer) {
+  change_bar(find, answer.change);
+  call_engine(find, answer.engine);
+  if (answer.bar) {
+    show(find, *answer.bar);
+  }
+  if (answer.page_takes_keys && gtk_widget_get_mapped(GTK_WIDGET(find->view.get()))) {
     gtk_widget_grab_focus(GTK_WIDGET(find->view.get()));
   }
 }
 
-void open(FindBar* find) {
-  bool was_open = gtk_search_bar_get_search_mode(find->bar);
-  gtk_search_bar_set_search_mode(find->bar, TRUE);
-  gtk_widget_grab_focus(GTK_WIDGET(find->entry));
-  gtk_editable_select_region(find->entry, 0, -1);
-  if (!was_open && *gtk_editable_get_text(find->entry) != '\0') {
-    search(find);
-  }
+void next(FindBar* find) {
+  apply(find, find->session.next(entry_text(find)));
+}
+
+void previous(FindBar* find) {
+  apply(find, find->session.previous(entry_text(find)));
 }
 
 gboolean on_entry_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                       gpointer data) {
+  FindBar* find = bar_of(data);
   bool enter =
       keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
-  if (!enter || (state & GDK_SHIFT_MASK) == 0) {
-    return FALSE;
-  }
-  move(static_cast<FindBar*>(data), false);
-  return TRUE;
+  FindAnswer answer = find->session.key_pressed(enter ? FindKey::Enter : FindKey::Other,
+                                                (state & GDK_SHIFT_MASK) != 0, entry_text(find));
+  apply(find, answer);
+  return answer.taken;
 }
 
-GSimpleAction* add_action(GtkApplicationWindow* window, const char* name, GCallback activate,
-                          FindBar* find) {
-  ObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
-  g_signal_connect(action.get(), "activate", activate, find);
-  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
-  // The window's action map keeps it alive from here.
-  return G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(window), name));
+void on_found(WebKitFindController*, guint match_count, gpointer data) {
+  apply(bar_of(data), bar_of(data)->session.found(match_count));
 }
 
-GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked, FindBar* find) {
+void on_not_found(WebKitFindController*, gpointer data) {
+  apply(bar_of(data), bar_of(data)->session.not_found());
+}
+
+void on_search_mode(GObject*, GParamSpec*, gpointer data) {
+  FindBar* find = bar_of(data);
+  apply(find, find->session.shown(gtk_search_bar_get_search_mode(find->bar)));
+}
+
+template <void (*Do)(FindBar*)>
+void on_clicked(GtkButton*, gpointer data) {
+  Do(bar_of(data));
+}
+
+template <void (*Do)(FindBar*)>
+void on_activate(GSimpleAction*, GVariant*, gpointer data) {
+  Do(bar_of(data));
+}
+
+GtkWidget* icon_button(const char* icon, std::string_view tooltip, GCallback clicked,
+                       FindBar* find) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);
-  gtk_widget_set_tooltip_text(button, tooltip);
+  gtk_widget_set_tooltip_text(button, std::string(tooltip).c_str());
   gtk_widget_set_focus_on_click(button, FALSE);
   g_signal_connect(button, "clicked", clicked, find);
   return button;
 }
 
-}  // namespace
-
-GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
-  auto* find = new FindBar{};
-  find->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
-  find->finder.reset(
-      WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view))));
-
+GtkWidget* make_row(FindBar* find) {
   GtkWidget* entry = gtk_search_entry_new();
   find->entry = GTK_EDITABLE(entry);
   g_object_set(entry, "placeholder-text", kFindPlaceholderText.data(), nullptr);
@@ -175,20 +156,67 @@ GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_append(GTK_BOX(row), entry);
   gtk_box_append(GTK_BOX(row), status);
-  gtk_box_append(GTK_BOX(row), icon_button("go-up-symbolic", "Previous Match",
-                                           G_CALLBACK(+[](GtkButton*, gpointer data) {
-                                             move(static_cast<FindBar*>(data), false);
-                                           }),
-                                           find));
-  gtk_box_append(GTK_BOX(row), icon_button("go-down-symbolic", "Next Match",
-                                           G_CALLBACK(+[](GtkButton*, gpointer data) {
-                                             move(static_cast<FindBar*>(data), true);
-                                           }),
-                                           find));
+  gtk_box_append(GTK_BOX(row), icon_button("go-up-symbolic", kPreviousMatchText,
+                                           G_CALLBACK(on_clicked<previous>), find));
+  gtk_box_append(GTK_BOX(row), icon_button("go-down-symbolic", kNextMatchText,
+                                           G_CALLBACK(on_clicked<next>), find));
+  return row;
+}
+
+void listen_to_entry(FindBar* find) {
+  GtkWidget* entry = GTK_WIDGET(find->entry);
+  g_signal_connect(entry, "search-changed", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
+                     FindBar* bar = bar_of(data);
+                     apply(bar, bar->session.text_changed(entry_text(bar)));
+                   }),
+                   find);
+  g_signal_connect(entry, "next-match",
+                   G_CALLBACK(+[](GtkSearchEntry*, gpointer data) { next(bar_of(data)); }), find);
+  g_signal_connect(entry, "previous-match",
+                   G_CALLBACK(+[](GtkSearchEntry*, gpointer data) { previous(bar_of(data)); }),
+                   find);
+  g_signal_connect(entry, "stop-search", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
+                     apply(bar_of(data), bar_of(data)->session.close());
+                   }),
+                   find);
+  // Ahead of the entry, which would take Enter as its own.
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(on_entry_key), find);
+  gtk_widget_add_controller(entry, keys);
+}
+
+GSimpleAction* add_action(GtkApplicationWindow* window, const char* name, GCallback activate,
+                          FindBar* find) {
+  ObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect(action.get(), "activate", activate, find);
+  g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
+  // The window's action map keeps it alive from here.
+  return G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(window), name));
+}
+
+void open(FindBar* find) {
+  apply(find, find->session.open(entry_text(find)));
+}
+
+void add_actions(GtkApplicationWindow* window, FindBar* find) {
+  add_action(window, "find", G_CALLBACK(on_activate<open>), find);
+  find->next_action = add_action(window, "find-next", G_CALLBACK(on_activate<next>), find);
+  find->previous_action =
+      add_action(window, "find-previous", G_CALLBACK(on_activate<previous>), find);
+}
+
+}  // namespace
+
+GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
+  auto* find = new FindBar{};
+  find->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
+  find->finder.reset(
+      WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view))));
 
   GtkWidget* bar = gtk_search_bar_new();
   find->bar = GTK_SEARCH_BAR(bar);
-  gtk_search_bar_set_child(find->bar, row);
+  gtk_search_bar_set_child(find->bar, make_row(find));
   gtk_search_bar_set_show_close_button(find->bar, TRUE);
   gtk_search_bar_connect_entry(find->bar, find->entry);
 
@@ -199,66 +227,22 @@ GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view) {
   // The window's actions reach it until the window itself goes.
   g_object_set_data_full(
       G_OBJECT(window), "vornik-find-bar", find, +[](gpointer data) {
-        auto* bar_state = static_cast<FindBar*>(data);
-        g_signal_handlers_disconnect_by_data(bar_state->finder.get(), bar_state);
-        delete bar_state;
+        g_signal_handlers_disconnect_by_data(bar_of(data)->finder.get(), data);
+        delete bar_of(data);
       });
 
-  g_signal_connect(entry, "search-changed", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                     search(static_cast<FindBar*>(data));
-                   }),
-                   find);
-  g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                     move(static_cast<FindBar*>(data), true);
-                   }),
-                   find);
-  g_signal_connect(entry, "next-match", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                     move(static_cast<FindBar*>(data), true);
-                   }),
-                   find);
-  g_signal_connect(entry, "previous-match", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                     move(static_cast<FindBar*>(data), false);
-                   }),
-                   find);
-  g_signal_connect(entry, "stop-search", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                     gtk_search_bar_set_search_mode(static_cast<FindBar*>(data)->bar, FALSE);
-                   }),
-                   find);
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(on_entry_key), find);
-  gtk_widget_add_controller(entry, keys);
+  listen_to_entry(find);
   g_signal_connect(bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), find);
   g_signal_connect(find->finder.get(), "found-text", G_CALLBACK(on_found), find);
   g_signal_connect(find->finder.get(), "failed-to-find-text", G_CALLBACK(on_not_found), find);
-
-  add_action(window, "find", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-               open(static_cast<FindBar*>(data));
-             }),
-             find);
-  find->next_action =
-      add_action(window, "find-next", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                   move(static_cast<FindBar*>(data), true);
-                 }),
-                 find);
-  find->previous_action =
-      add_action(window, "find-previous", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                   move(static_cast<FindBar*>(data), false);
-                 }),
-                 find);
-  show_status(find);
+  add_actions(window, find);
+  show(find, find->session.view());
   return content;
 }
 
 WebKitWebView* window_web_view(GtkWindow* window) {
   GtkWidget* child = window != nullptr ? gtk_window_get_child(window) : nullptr;
-  if (child == nullptr) {
-    return nullptr;
-  }
-  if (WEBKIT_IS_WEB_VIEW(child)) {
-    return WEBKIT_WEB_VIEW(child);
-  }
-  gpointer view = g_object_get_data(G_OBJECT(child), kViewKey);
+  gpointer view = child != nullptr ? g_object_get_data(G_OBJECT(child), kViewKey) : nullptr;
   return view != nullptr ? WEBKIT_WEB_VIEW(view) : nullptr;
 }
 

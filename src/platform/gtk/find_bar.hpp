@@ -13,7 +13,7 @@ namespace vornik::platform::gtk {
 // The widget to make the window's child: the bar above the view.
 GtkWidget* add_find_bar(GtkApplicationWindow* window, WebKitWebView* view);
 
-// The web view of a window whose child came from add_find_bar, or whose child is the view.
+// The web view of a window whose child came from add_find_bar.
 WebKitWebView* window_web_view(GtkWindow* window);
 
 }  // namespace vornik::platform::gtk

@@ -2,8 +2,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 
-#include "browsing/kept_state.hpp"
-#include "browsing/zoom_levels.hpp"
+#include "browsing/zoom_control.hpp"
 #include "platform/gtk/kept_state_file.hpp"
 
 namespace vornik::platform::gtk {
@@ -11,39 +10,41 @@ namespace {
 
 struct PageZoom {
   WebKitWebView* view;
-  KeptStateFile* kept;
-  ScrollZoom scroll;
+  ZoomControl control;
 };
 
-int current_level(WebKitWebView* view) {
-  return zoom_level_from(webkit_web_view_get_zoom_level(view) * 100).value_or(kActualSize);
+// The engine's factor in the core's percent.
+double engine_level(WebKitWebView* view) {
+  return webkit_web_view_get_zoom_level(view) * 100;
 }
 
-void set_level(WebKitWebView* view, int percent) {
-  if (percent != current_level(view)) {
-    webkit_web_view_set_zoom_level(view, percent / 100.0);
+void apply(WebKitWebView* view, const ZoomAnswer& answer) {
+  if (answer.level) {
+    webkit_web_view_set_zoom_level(view, *answer.level / 100.0);
   }
 }
 
 void on_zoom_changed(GObject*, GParamSpec*, gpointer data) {
   auto* zoom = static_cast<PageZoom*>(data);
-  if (zoom->kept == nullptr) {
-    return;
-  }
-  KeptState state = zoom->kept->state();
-  state.zoom = current_level(zoom->view);
-  zoom->kept->keep(state);
+  zoom->control.engine_changed(engine_level(zoom->view));
 }
 
 gboolean on_scroll(GtkEventControllerScroll* controller, double, double dy, gpointer data) {
   auto* zoom = static_cast<PageZoom*>(data);
   GdkModifierType modifiers =
       gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
-  if ((modifiers & GDK_CONTROL_MASK) == 0) {
-    return FALSE;
-  }
-  set_level(zoom->view, zoom->scroll.scrolled(current_level(zoom->view), dy));
-  return TRUE;
+  ZoomAnswer answer =
+      zoom->control.scrolled(engine_level(zoom->view), dy, (modifiers & GDK_CONTROL_MASK) != 0);
+  apply(zoom->view, answer);
+  return answer.taken;
+}
+
+using Step = ZoomAnswer (ZoomControl::*)(double);
+
+template <Step step>
+void on_action(GSimpleAction*, GVariant*, gpointer data) {
+  auto* zoom = static_cast<PageZoom*>(data);
+  apply(zoom->view, (zoom->control.*step)(engine_level(zoom->view)));
 }
 
 void add_action(GtkApplicationWindow* window, const char* name, GCallback activate,
@@ -56,30 +57,16 @@ void add_action(GtkApplicationWindow* window, const char* name, GCallback activa
 }  // namespace
 
 void attach_page_zoom(GtkApplicationWindow* window, WebKitWebView* view, KeptStateFile* kept) {
-  auto* zoom = new PageZoom{view, kept, {}};
+  auto* zoom = new PageZoom{view, ZoomControl(kept != nullptr ? &kept->store() : nullptr)};
   g_object_set_data_full(
       G_OBJECT(view), "vornik-page-zoom", zoom,
       +[](gpointer data) { delete static_cast<PageZoom*>(data); });
-  if (kept != nullptr) {
-    set_level(view, kept->state().zoom);
-  }
-  // The engine keeps the level across the page's navigations; only its changes are kept here.
+  apply(view, zoom->control.page_opened(engine_level(view)));
   g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), zoom);
 
-  add_action(window, "page-zoom-in", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-               WebKitWebView* zoomed = static_cast<PageZoom*>(data)->view;
-               set_level(zoomed, zoom_in(current_level(zoomed)));
-             }),
-             zoom);
-  add_action(window, "page-zoom-out", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-               WebKitWebView* zoomed = static_cast<PageZoom*>(data)->view;
-               set_level(zoomed, zoom_out(current_level(zoomed)));
-             }),
-             zoom);
-  add_action(window, "page-zoom-reset", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-               set_level(static_cast<PageZoom*>(data)->view, kActualSize);
-             }),
-             zoom);
+  add_action(window, "page-zoom-in", G_CALLBACK(on_action<&ZoomControl::zoom_in>), zoom);
+  add_action(window, "page-zoom-out", G_CALLBACK(on_action<&ZoomControl::zoom_out>), zoom);
+  add_action(window, "page-zoom-reset", G_CALLBACK(on_action<&ZoomControl::reset>), zoom);
 
   // Ahead of the view, which would scroll the page instead.
   GtkEventController* scroll = gtk_event_controller_scroll_new(

@@ -1,11 +1,15 @@
 #include "platform/gtk/window_keeping.hpp"
 
-#include "browsing/kept_state.hpp"
+#include "browsing/window_keeper.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/kept_state_file.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
+
+KeptStore* store_of(KeptStateFile* kept) {
+  return kept != nullptr ? &kept->store() : nullptr;
+}
 
 // The monitor the window opens on. Before it is shown the window has none, and GTK does not
 // say where the window manager will put it: the first monitor stands in.
@@ -35,41 +39,38 @@ KeptSize monitor_size(GtkWindow* window) {
 }
 
 void on_unmap(GtkWidget* widget, gpointer data) {
-  auto* kept = static_cast<KeptStateFile*>(data);
   GtkWindow* window = GTK_WINDOW(widget);
-  KeptState state = kept->state();
   // GTK's default size follows the user's resizing and leaves out maximized and full screen,
   // so it is the size to come back to from either.
-  int width = 0, height = 0;
-  gtk_window_get_default_size(window, &width, &height);
-  if (width > 0 && height > 0) {
-    state.window_size = KeptSize{width, height};
-  }
-  state.maximized = gtk_window_is_maximized(window);
-  state.fullscreen = gtk_window_is_fullscreen(window);
-  kept->keep(state);
+  WindowShape shape;
+  gtk_window_get_default_size(window, &shape.size.width, &shape.size.height);
+  shape.maximized = gtk_window_is_maximized(window);
+  shape.fullscreen = gtk_window_is_fullscreen(window);
+  WindowKeeper(store_of(static_cast<KeptStateFile*>(data))).closing(shape);
 }
 
 }  // namespace
 
 bool restore_kept_window(GtkWindow* window, KeptStateFile* kept,
-                         std::optional<shell::Size> minimum) {
-  if (kept == nullptr) {
-    return false;
+                         const shell::WindowSettings& settings) {
+  WindowOpening opening;
+  if (settings.min_inner_size) {
+    opening.minimum = KeptSize{settings.min_inner_size->width, settings.min_inner_size->height};
   }
-  const KeptState& state = kept->state();
-  if (state.maximized) {
+  opening.maximized = settings.maximized;
+  opening.fullscreen = settings.fullscreen;
+  opening.monitor = monitor_size(window);
+  OpenAt at = WindowKeeper(store_of(kept)).opened(opening);
+  if (at.maximized) {
     gtk_window_maximize(window);
   }
-  if (state.fullscreen) {
+  if (at.fullscreen) {
     gtk_window_fullscreen(window);
   }
-  if (!state.window_size) {
+  if (!at.size) {
     return false;
   }
-  KeptSize least = minimum ? KeptSize{minimum->width, minimum->height} : KeptSize{1, 1};
-  KeptSize size = fit_window_size(*state.window_size, monitor_size(window), least);
-  gtk_window_set_default_size(window, size.width, size.height);
+  gtk_window_set_default_size(window, at.size->width, at.size->height);
   return true;
 }
 

@@ -5,19 +5,17 @@
 
 #include <gtk/gtk.h>
 
-#include <optional>
-
 #include "shell/shell.hpp"
 
 namespace vornik::platform::gtk {
 
 class KeptStateFile;
 
-// Gives the window its kept size (fitted to the monitor, never below `minimum`), and maximizes
-// it or makes it full screen as it was. Returns whether a kept size was given; without one the
-// window keeps the size it was made with. `kept` may be null.
+// Opens the window as the core's WindowKeeper says from its settings and what was kept: at the
+// kept size, maximized or full screen. Returns whether a kept size was given; without one the
+// window keeps the size its settings give it. `kept` may be null.
 bool restore_kept_window(GtkWindow* window, KeptStateFile* kept,
-                         std::optional<shell::Size> minimum);
+                         const shell::WindowSettings& settings);
 
 // Keeps the window's size and state when it goes, however it goes.
 void keep_window_when_it_goes(GtkWindow* window, KeptStateFile* kept);
