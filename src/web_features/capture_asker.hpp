@@ -20,6 +20,8 @@ struct CaptureFrame {
   std::string origin;
   // Its `allow` attribute as written; empty when it has none.
   std::string allow;
+
+  bool operator==(const CaptureFrame&) const = default;
 };
 
 struct CaptureAsker {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The question a page's permission request gets: modal to the window, Don't Allow first and
-// the default, in the same words for every kind of request.
+// The core's permission question (web_features/permission_question) as a message dialog over
+// the window, and its answer applied to the engine's request.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -11,11 +11,9 @@
 
 namespace vornik::platform::gtk {
 
-// Asks `text` for the page of `host` in `view`, then allows or denies `request`. `keep` hears
-// the user's answer when they gave one while that host still shows; a question closed
-// unanswered, or answered after the page moved to another host, denies and keeps nothing.
+// Asks `text` for the page of `host` in `view`, then allows or denies `request` as the core's
+// rule says; `keep` hears the answer the rule keeps, when it keeps one.
 void ask_permission(GtkWindow* window, WebKitWebView* view, WebKitPermissionRequest* request,
-                    std::string host, const std::string& text,
-                    std::function<void(bool allowed)> keep);
+                    std::string host, std::string text, std::function<void(bool allowed)> keep);
 
 }  // namespace vornik::platform::gtk

@@ -1,9 +1,9 @@
 #include "platform/gtk/permission_requests.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,12 +11,15 @@
 #include "platform/gtk/frame_notes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/permission_question.hpp"
+#include "platform/gtk/script_calls.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/capture_asker.hpp"
+#include "web_features/capture_frames.hpp"
 #include "web_features/capture_grant.hpp"
 #include "web_features/clipboard_permission.hpp"
 #include "web_features/media_permission.hpp"
+#include "web_features/permission_kinds.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -77,24 +80,13 @@ void decide(PermissionState* state, WebKitWebView* view, WebKitPermissionRequest
   }
 }
 
+// What cannot be looked at counts as a frame that cannot be named.
 std::vector<CaptureFrame> frames_of(JSCValue* value) {
   if (value == nullptr || !jsc_value_is_string(value)) {
-    return {{"null", ""}};
+    return parse_capture_frames(std::nullopt);
   }
   CharPtr text(jsc_value_to_string(value));
-  auto parsed = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
-  std::vector<CaptureFrame> frames;
-  if (!parsed.is_array()) {
-    return {{"null", ""}};
-  }
-  for (const auto& item : parsed) {
-    if (!item.is_object() || !item.contains("origin") || !item["origin"].is_string() ||
-        !item.contains("allow") || !item["allow"].is_string()) {
-      return {{"null", ""}};
-    }
-    frames.push_back({item["origin"].get<std::string>(), item["allow"].get<std::string>()});
-  }
-  return frames;
+  return parse_capture_frames(std::string_view(text ? text.get() : ""));
 }
 
 // The engine waits for the answer before the page can run anything, so what is known of its
@@ -126,55 +118,70 @@ void decide_clipboard(PermissionState* state, WebKitWebView* view,
   }
 }
 
-struct Lookup {
-  PermissionState* state;
-  ObjectPtr<WebKitPermissionRequest> request;
-  url::Url page;
-  MediaRequest asked;
-};
-
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                               gpointer data) {
-  auto* state = static_cast<PermissionState*>(data);
-  if (take_notification_permission_request(view, state->window, request)) {
-    return TRUE;
+PermissionKind kind_of(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+    return PermissionKind::Notifications;
   }
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
-    decide_clipboard(state, view, request);
-    return TRUE;
+    return PermissionKind::ClipboardRead;
   }
-  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-    webkit_permission_request_deny(request);
-    return TRUE;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    return PermissionKind::Capture;
   }
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
+    return PermissionKind::Geolocation;
+  }
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
+    return PermissionKind::PointerLock;
+  }
+  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    return PermissionKind::DeviceInfo;
+  }
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) {
+    return PermissionKind::MediaKeySystem;
+  }
+  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) {
+    return PermissionKind::WebsiteData;
+  }
+  return PermissionKind::Other;
+}
+
+void decide_capture_request(PermissionState* state, WebKitWebView* view,
+                            WebKitPermissionRequest* request) {
   MediaRequest asked = media_request_of(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
   const char* uri = webkit_web_view_get_uri(view);
   auto page = url::parse(uri != nullptr ? uri : "");
   if (!page || !page_may_ask_for_capture(page.value(), asked, state->config)) {
     webkit_permission_request_deny(request);
-    return TRUE;
+    return;
   }
   // The engine names no asking frame: the page's frame elements tell which could have asked.
-  std::string body(kCaptureFramesScript);
-  auto* lookup = new Lookup{
-      state, ObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
-      std::move(page).value(), asked};
-  webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), static_cast<gssize>(body.size()), nullptr, kFrameWorld, nullptr,
-      state->cancellable.get(),
-      +[](GObject* source, GAsyncResult* result, gpointer pending) {
-        std::unique_ptr<Lookup> found(static_cast<Lookup*>(pending));
-        GError* raw_error = nullptr;
-        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &raw_error));
-        ErrorPtr error(raw_error);
-        if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          // What cannot be looked at counts as a frame that cannot be named.
-          decide(found->state, WEBKIT_WEB_VIEW(source), found->request.get(), found->page,
-                 found->asked, frames_of(value.get()));
-        }
-      },
-      lookup);
+  auto held = std::make_shared<ObjectPtr<WebKitPermissionRequest>>(
+      WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
+  call_script(
+      view, kCaptureFramesScript, nullptr, kFrameWorld, state->cancellable.get(),
+      [state, held, page = std::move(page).value(), asked](WebKitWebView* source, JSCValue* value) {
+        decide(state, source, held->get(), page, asked, frames_of(value));
+      });
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                               gpointer data) {
+  auto* state = static_cast<PermissionState*>(data);
+  switch (permission_route(kind_of(request))) {
+    case PermissionRoute::Notification:
+      take_notification_permission_request(view, state->window, request);
+      break;
+    case PermissionRoute::Clipboard:
+      decide_clipboard(state, view, request);
+      break;
+    case PermissionRoute::Capture:
+      decide_capture_request(state, view, request);
+      break;
+    case PermissionRoute::Refused:
+      webkit_permission_request_deny(request);
+      break;
+  }
   return TRUE;
 }
 

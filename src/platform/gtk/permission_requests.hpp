@@ -1,7 +1,8 @@
 #pragma once
 
-// The page's permission requests: camera, microphone, screen and reading the clipboard are
-// asked of the user for service pages; everything else is refused without a question.
+// The page's permission requests, each to the core rule of its kind
+// (web_features/permission_kinds): notifications, reading the clipboard and capture may be
+// asked of the user; every other kind is refused without a question.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
