@@ -257,10 +257,14 @@ void EngineDownloads::cancel_all() {
   }
 }
 
-bool EngineDownloads::may_close(GtkWindow* window, std::function<void()> close) {
+bool EngineDownloads::running() const {
+  return list_.close_question().has_value();
+}
+
+void EngineDownloads::ask_to_stop(GtkWindow* window, std::function<void()> close) {
   std::optional<CloseQuestion> question = list_.close_question();
   if (!question) {
-    return true;
+    return;
   }
   GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "%s", question->heading.c_str());
@@ -289,7 +293,6 @@ bool EngineDownloads::may_close(GtkWindow* window, std::function<void()> close) 
       new Answer{this, std::move(close)},
       +[](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, G_CONNECT_DEFAULT);
   gtk_window_present(GTK_WINDOW(dialog));
-  return false;
 }
 
 void EngineDownloads::changed() {

@@ -42,9 +42,10 @@ class EngineDownloads {
   // Every ended download goes from the panel.
   void clear();
 
-  // Asked before the window closes: true when it may close now; otherwise the question is asked
-  // and `close` runs once the user chose to stop the downloads.
-  bool may_close(GtkWindow* window, std::function<void()> close);
+  // Whether a download still runs, which closing the window would stop.
+  bool running() const;
+  // Asks whether to stop them; `close` runs once the user chose to.
+  void ask_to_stop(GtkWindow* window, std::function<void()> close);
   void cancel_all();
 
   // What a view's download is judged on: its top-level document and its frames.

@@ -11,6 +11,7 @@
 #include "platform/gtk/session_bus.hpp"
 #include "platform/gtk/url_opener.hpp"
 #include "platform/posix/home_folder.hpp"
+#include "window/window_chrome.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -77,9 +78,6 @@ Result<Ok, shell::RunError> GtkShell::begin() {
     return fail(shell::RunError{shell::RunError::Stage::Setup, *setup_error_});
   }
   dispatch_pending_events();
-  // Before any window is first shown. The window is as dark as the service; light chrome around
-  // it would glare.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   gtk_window_set_default_icon_name(context_.config.identifier().c_str());
   // Not between claiming the name and the window's joining: a request of a second start waits
   // for that.
@@ -150,14 +148,14 @@ void GtkShell::on_startup(GApplication* application, gpointer self) {
 
 void GtkShell::on_activate(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  if (!shell->activation_.from_another_start) {
-    // The start's own activation: its windows were presented as they joined the application,
-    // and presenting them again would bring back one that the user minimised in between.
-    shell->windows_.show_unshown();
-    return;
+  switch (start_activation(shell->activation_.from_another_start)) {
+    case StartActivation::ShowUnshownWindows:
+      shell->windows_.show_unshown();
+      break;
+    case StartActivation::ShowAllWindows:
+      shell->windows_.show_all();
+      break;
   }
-  // A plain second start brings the running window forward.
-  shell->windows_.show_all();
 }
 
 void GtkShell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer self) {

@@ -21,6 +21,8 @@
 #include "platform/gtk/web_features.hpp"
 #include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/window_keeping.hpp"
+#include "window/window_chrome.hpp"
+#include "window/window_closing.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -156,15 +158,8 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
     add_page_script(content.get(), script);
   }
 
-  ObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(web_settings.get(), settings_.devtools);
-  webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), TRUE);
-  turn_on_web_platform_features(web_settings.get());
-  if (environment.software_rendering) {
-    webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_settings_set_enable_webgl(web_settings.get(), FALSE);
-  }
+  ObjectPtr<WebKitSettings> web_settings =
+      make_view_settings(view_features(settings_, environment.software_rendering));
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
                                        "network-session", environment.network_session,
@@ -199,6 +194,11 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   if (settings_.background) {
     set_background(GTK_WIDGET(window_), *settings_.background);
   }
+  // Before the window is first shown, so that the theme loads once.
+  g_object_set(
+      gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+      static_cast<gboolean>(chrome_appearance(settings_.background) == ChromeAppearance::Dark),
+      nullptr);
   GtkWidget* page_area = add_find_bar(GTK_APPLICATION_WINDOW(window_), view_);
   if (downloads_ != nullptr) {
     // The downloads show below the page, never over it; the page's column stays the child that
@@ -214,7 +214,7 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
   // A size the user left the window at is the whole window's, as GTK measures it.
-  kept_size_ = restore_kept_window(window_, environment.kept_state, settings_.min_inner_size);
+  kept_size_ = restore_kept_window(window_, environment.kept_state, settings_);
   if (!kept_size_) {
     gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
     gtk_widget_add_tick_callback(
@@ -227,15 +227,8 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   attach_page_zoom(GTK_APPLICATION_WINDOW(window_), view_, environment.kept_state);
   attach_history_keys(GTK_APPLICATION_WINDOW(window_), view_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-  // Before the page's own question: a download that runs is asked about first.
   g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
   attach_web_features(view_, window_, *environment.config);
-  if (settings_.maximized) {
-    gtk_window_maximize(window_);
-  }
-  if (settings_.fullscreen) {
-    gtk_window_fullscreen(window_);
-  }
   if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
     join_application(environment.application, activation_->pending);
   }
@@ -479,16 +472,27 @@ GtkWebWindow::ResponseStep GtkWebWindow::decide_response(WebKitResponsePolicyDec
 
 gboolean GtkWebWindow::on_close_request(GtkWindow*, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
-  if (window->downloads_ == nullptr || window->stop_downloads_confirmed_) {
-    return FALSE;
+  CloseFacts facts;
+  facts.downloads_running = window->downloads_ != nullptr && window->downloads_->running();
+  facts.downloads_stop_confirmed = window->stop_downloads_confirmed_;
+  facts.page_responsive = webkit_web_view_get_is_web_process_responsive(window->view_) != FALSE;
+  switch (decide_close(facts)) {
+    case CloseStep::AskAboutDownloads:
+      window->downloads_->ask_to_stop(window->window_, [window] {
+        window->stop_downloads_confirmed_ = true;
+        if (window->alive()) {
+          gtk_window_close(window->window_);
+        }
+      });
+      return TRUE;
+    case CloseStep::AskThePage:
+      // The view's "close" follows once the page agrees (attach_page_closing).
+      webkit_web_view_try_close(window->view_);
+      return TRUE;
+    case CloseStep::CloseNow:
+      return FALSE;
   }
-  const bool may_close = window->downloads_->may_close(window->window_, [window] {
-    window->stop_downloads_confirmed_ = true;
-    if (window->alive()) {
-      gtk_window_close(window->window_);
-    }
-  });
-  return may_close ? FALSE : TRUE;
+  return FALSE;
 }
 
 void GtkWebWindow::ask_new_window(WebKitNavigationAction* action) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Closing the window asks the page first, as closing a browser tab does, so that its
-// beforeunload question can keep unsaved work.
+// The window goes once its page agrees to close (its beforeunload answered); the window's
+// close request asks the page (decide_close).
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>

@@ -1,38 +1,39 @@
 #include "platform/gtk/web_view_settings.hpp"
 
+#include <algorithm>
 #include <string_view>
-
-#include "platform/gtk/gobject_ptr.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
 
-// The engine's own identifiers. The Storage API is off by default in this engine; the
-// clipboard's is on, and named so that a build with it off still gives the pages readText.
-constexpr std::string_view kFeatures[] = {"StorageAPI", "StorageAPIEstimate", "AsyncClipboardAPI"};
-
-bool wanted(const char* identifier) {
-  for (std::string_view feature : kFeatures) {
-    if (identifier != nullptr && feature == identifier) {
-      return true;
+void turn_on_engine_features(WebKitSettings* settings, const ViewFeatures& features) {
+  OwnedPtr<WebKitFeatureList, webkit_feature_list_unref> all(webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(all.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(all.get(), i);
+    const char* identifier = webkit_feature_get_identifier(feature);
+    if (identifier != nullptr &&
+        std::find(features.engine_features.begin(), features.engine_features.end(),
+                  std::string_view(identifier)) != features.engine_features.end()) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
   }
-  return false;
 }
 
 }  // namespace
 
-void turn_on_web_platform_features(WebKitSettings* settings) {
-  // Without the engine's WebRTC built in this only sets the flag; the pages see no
-  // RTCPeerConnection either way then.
-  webkit_settings_set_enable_webrtc(settings, TRUE);
-  OwnedPtr<WebKitFeatureList, webkit_feature_list_unref> all(webkit_settings_get_all_features());
-  for (gsize i = 0; i < webkit_feature_list_get_length(all.get()); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(all.get(), i);
-    if (wanted(webkit_feature_get_identifier(feature))) {
-      webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
+ObjectPtr<WebKitSettings> make_view_settings(const ViewFeatures& features) {
+  ObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings.get(), features.developer_tools);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(),
+                                                                features.scripts_open_windows);
+  webkit_settings_set_enable_webrtc(settings.get(), features.web_rtc);
+  if (!features.hardware_acceleration) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  webkit_settings_set_enable_webgl(settings.get(), features.web_gl);
+  turn_on_engine_features(settings.get(), features);
+  return settings;
 }
 
 }  // namespace vornik::platform::gtk
