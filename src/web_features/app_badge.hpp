@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "config/app_configuration.hpp"
 #include "url/url.hpp"
@@ -18,6 +19,13 @@ struct BadgeCall {
   enum class Kind { Count, Flag, Clear } kind = Kind::Clear;
   double contents = 0;
 };
+
+// A call as launcher_badge_relay.js posts it: JSON text of an object whose kBadgeKindKey is
+// kBadgeCount, kBadgeFlag or anything else (a clear), and whose kBadgeContentsKey is the page's
+// number. A count without a finite number (null, a string, missing) has NaN, which
+// launcher_count_for refuses. Text that is not such an object, or is longer than any call the
+// relay makes, clears, as a call of no kind the badge knows does.
+BadgeCall parse_badge_call(std::string_view message);
 
 // What the launcher entry is told.
 struct LauncherCount {

@@ -13,6 +13,10 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
+bool drop_reads(DroppedKind kind) {
+  return kind == DroppedKind::RegularFile;
+}
+
 bool DropRoom::take(std::uint64_t size) {
   if (size > left_) {
     return false;

@@ -83,6 +83,14 @@ class DroppedFiles {
   std::vector<Question> waiting_;
 };
 
+// What a dropped path is, as the system finds it (a link counts as what it points at).
+enum class DroppedKind { RegularFile, Folder, Other };
+
+// Whether the drop hands the page this path's contents. Only a regular file has any to give: a
+// dropped folder gives nothing (the page's drop is of files; only an input that asks for a folder
+// is handed its files, files_under_folder), nor does a pipe, a socket or a device.
+bool drop_reads(DroppedKind kind);
+
 // What is left of the drop's room as its files are taken in the order they were dropped.
 class DropRoom {
  public:

@@ -18,7 +18,8 @@
     var message = {};
     message['@BADGE_KIND_KEY@'] = parts[1];
     message['@BADGE_CONTENTS_KEY@'] = Number(parts[2]);
-    handler.postMessage(message).then(
+    // As JSON text, which the core reads (a number that is not finite goes as null).
+    handler.postMessage(JSON.stringify(message)).then(
       function (text) { answer(String(text)); },
       function () { answer('@BADGE_NOT_ALLOWED@'); });
   });

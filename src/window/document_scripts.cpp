@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/bridge_scripts.hpp"
-#include "browsing/history_script.hpp"
+#include "menu/history_keys.hpp"
 #include "page/frame_scripts.hpp"
 #include "page/opener_script.hpp"
 #include "web_features/feature_scripts.hpp"
@@ -26,7 +26,7 @@ std::vector<DocumentScript> document_scripts(DocumentScriptInputs inputs) {
       OwnPages::LeftOut);
   add("frame note", std::string(kFrameNoteScript), ScriptWorld::Program, ScriptFrames::AllFrames,
       OwnPages::Included);
-  add("history keys", std::string(kHistoryKeysScript), ScriptWorld::Program,
+  add("history keys", menu::history_keys_script(inputs.platform), ScriptWorld::Program,
       ScriptFrames::AllFrames, OwnPages::Included);
   if (inputs.opener_link_listener) {
     add("opener listener", std::string(kOpenerListenerScript), ScriptWorld::Page,

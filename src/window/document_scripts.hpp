@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/keys.hpp"
+
 namespace vornik {
 
 // The page's own world, or the one private world of the program's scripts.
@@ -27,6 +29,8 @@ struct DocumentScript {
 };
 
 struct DocumentScriptInputs {
+  // Whose keys the history keys' script leaves to the window.
+  menu::Platform platform = menu::Platform::Linux;
   // The bridge's relay with this window's secret in it (`bridge_relay_script`).
   std::string bridge_relay;
   // The URL opener's link listener, for the window whose URL opener asked for it.

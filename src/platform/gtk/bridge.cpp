@@ -10,11 +10,13 @@
 #include "bridge/bridge_scripts.hpp"
 #include "bridge/long_road_admission.hpp"
 #include "bridge/message.hpp"
+#include "bridge/short_road_bytes.hpp"
 #include "bridge/wire_names.hpp"
 #include "config/local_content.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/scheme_response.hpp"
+#include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
@@ -51,13 +53,7 @@ class JscMessage final : public bridge::MessageFields {
       return std::nullopt;
     }
     if (jsc_value_is_string(value.get())) {
-      std::string text = string_bytes(value.get());
-      if (text.find('\0') != std::string::npos) {
-        return std::nullopt;
-      }
-      gsize length = 0;
-      OwnedPtr<guchar, g_free> decoded(g_base64_decode(text.c_str(), &length));
-      return shell::Bytes(decoded.get(), decoded.get() + length);
+      return bridge::decode_short_road_bytes(string_bytes(value.get()));
     }
     if (jsc_value_is_typed_array(value.get())) {
       gsize length = 0;
@@ -98,9 +94,7 @@ struct PendingReply {
   ObjectPtr<JSCContext> context;
 };
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer data) {
-  auto* endpoint = static_cast<Bridge::Endpoint*>(data);
+void on_message(Bridge::Endpoint* endpoint, JSCValue* message, WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(PendingReply{
       ReplyPtr(webkit_script_message_reply_ref(reply)),
       ObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))});
@@ -112,11 +106,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   };
   if (endpoint->bridge == nullptr || !jsc_value_is_object(message)) {
     answer(false, std::string(bridge::kInvalidMessage));
-    return TRUE;
+    return;
   }
   JscMessage fields(message);
   bridge::take_message(endpoint->bridge->gate(), endpoint->label, fields, std::move(answer));
-  return TRUE;
 }
 
 // Without the operating system's random source there is no secret to keep: the endpoint's long
@@ -128,17 +121,6 @@ std::string endpoint_secret() {
     return {};
   }
   return std::move(secret).value();
-}
-
-// The relay's text with this endpoint's secret in it; everything else was filled at build
-// time.
-std::string relay_script(const std::string& secret) {
-  std::string text(bridge::kBridgeRelayScript);
-  auto at = text.find(bridge::kSecretPlaceholder);
-  if (at != std::string::npos) {
-    text.replace(at, bridge::kSecretPlaceholder.size(), secret);
-  }
-  return text;
 }
 
 }  // namespace
@@ -156,8 +138,8 @@ void Bridge::forget(Endpoint* endpoint) {
   endpoints_.erase(std::remove(endpoints_.begin(), endpoints_.end(), endpoint), endpoints_.end());
 }
 
-void Bridge::install(WebKitUserContentManager* content, const std::string& label,
-                     WebKitWebContext* context) {
+std::string Bridge::install(WebKitUserContentManager* content, const std::string& label,
+                            WebKitWebContext* context) {
   if (context != nullptr &&
       std::find(serving_.begin(), serving_.end(), context) == serving_.end()) {
     serving_.push_back(context);
@@ -183,23 +165,23 @@ void Bridge::install(WebKitUserContentManager* content, const std::string& label
 
   auto* endpoint = new Endpoint{this, content, label, endpoint_secret()};
   endpoints_.push_back(endpoint);
-  std::string signal = std::string("script-message-with-reply-received::") + bridge::kBridgeHandler;
-  g_signal_connect_data(
-      content, signal.c_str(), G_CALLBACK(on_message), endpoint,
-      +[](gpointer data, GClosure*) {
-        auto* gone = static_cast<Endpoint*>(data);
-        if (gone->bridge != nullptr) {
-          gone->bridge->forget(gone);
-        }
-        delete gone;
-      },
-      G_CONNECT_DEFAULT);
-  webkit_user_content_manager_register_script_message_handler_with_reply(
-      content, bridge::kBridgeHandler, bridge::kBridgeWorld);
-  add_user_script(content, bridge::kBridgePageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr,
-                  own_pages_block_list());
-  add_user_script(content, relay_script(endpoint->secret), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                  bridge::kBridgeWorld, own_pages_block_list());
+  // Held by the handler's callback: when the content manager lets the handler go, the bridge
+  // hears that the endpoint is gone.
+  struct EndpointLease {
+    Endpoint* endpoint;
+    ~EndpointLease() {
+      if (endpoint->bridge != nullptr) {
+        endpoint->bridge->forget(endpoint);
+      }
+      delete endpoint;
+    }
+  };
+  auto lease = std::shared_ptr<EndpointLease>(new EndpointLease{endpoint});
+  listen_to_script_messages_with_reply(content, bridge::kBridgeHandler, bridge::kBridgeWorld,
+                                       [lease](JSCValue* message, WebKitScriptMessageReply* reply) {
+                                         on_message(lease->endpoint, message, reply);
+                                       });
+  return bridge::bridge_relay_script(endpoint->secret);
 }
 
 }  // namespace vornik::platform::gtk

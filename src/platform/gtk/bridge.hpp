@@ -26,11 +26,11 @@ class Bridge {
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  // Adds the bridge's scripts (top-level frame only) and its message handler to the web
-  // view's content manager, for the window and web view with this label, and serves the IPC
-  // scheme on the web context.
-  void install(WebKitUserContentManager* content, const std::string& label,
-               WebKitWebContext* context);
+  // Listens to the bridge's message handler on the web view's content manager, for the
+  // window and web view with this label, and serves the IPC scheme on the web context. Gives
+  // the relay with this endpoint's secret, for the window's scripts (document_scripts).
+  std::string install(WebKitUserContentManager* content, const std::string& label,
+                      WebKitWebContext* context);
 
   // A request to the IPC scheme: a long call from a relay, or anything else, which is refused.
   void serve_ipc_request(WebKitURISchemeRequest* request);

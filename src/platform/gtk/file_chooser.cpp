@@ -3,19 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "names/shared_names.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "web_features/folder_upload.hpp"
+#include "platform/gtk/script_calls.hpp"
+#include "web_features/file_chooser_dialog.hpp"
+#include "web_features/file_chooser_script.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
-
-// The engine does not say whether the input asks for a folder; the input the user just
-// activated does. Read in a world of its own, which the page's scripts cannot reach.
-constexpr const char* kWorld = "vornik-file-chooser";
-constexpr const char* kAsksForFolder =
-    "(() => { let e = document.activeElement;"
-    " while (e && e.contentDocument) { e = e.contentDocument.activeElement; }"
-    " return !!(e && e.localName === 'input' && e.type === 'file' && e.webkitdirectory); })()";
 
 struct Choice {
   Choice(GtkWindow* parent, WebKitFileChooserRequest* asked)
@@ -33,29 +28,29 @@ struct Choice {
 
   GtkWindow* window;
   ObjectPtr<WebKitFileChooserRequest> request;
-  bool folder = false;
+  FileChooserDialog shown;
   // Released with the choice, once it has answered.
   ObjectPtr<GtkFileChooserNative> dialog;
 };
+
+std::vector<std::string> chosen_paths(GtkFileChooser* dialog) {
+  std::vector<std::string> paths;
+  ObjectPtr<GListModel> files(gtk_file_chooser_get_files(dialog));
+  for (guint i = 0; i < g_list_model_get_n_items(files.get()); ++i) {
+    ObjectPtr<GFile> file(G_FILE(g_list_model_get_item(files.get(), i)));
+    CharPtr path(g_file_get_path(file.get()));
+    if (path) {
+      paths.emplace_back(path.get());
+    }
+  }
+  return paths;
+}
 
 void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
   auto* choice = static_cast<Choice*>(data);
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) {
-    ObjectPtr<GListModel> files(gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog)));
-    for (guint i = 0; i < g_list_model_get_n_items(files.get()); ++i) {
-      ObjectPtr<GFile> file(G_FILE(g_list_model_get_item(files.get(), i)));
-      CharPtr path(g_file_get_path(file.get()));
-      if (!path) {
-        continue;
-      }
-      if (choice->folder) {
-        std::vector<std::string> found = files_under_folder(path.get());
-        paths.insert(paths.end(), found.begin(), found.end());
-      } else {
-        paths.emplace_back(path.get());
-      }
-    }
+    paths = files_for_page(choice->shown, chosen_paths(GTK_FILE_CHOOSER(dialog)));
   }
   if (paths.empty()) {
     webkit_file_chooser_request_cancel(choice->request.get());
@@ -70,19 +65,23 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
   delete choice;
 }
 
+GtkFileChooserAction action_of(FileChooserDialog::Mode mode) {
+  return mode == FileChooserDialog::Mode::SelectFolder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                       : GTK_FILE_CHOOSER_ACTION_OPEN;
+}
+
 void open_chooser(Choice* choice, bool folder) {
-  choice->folder = folder;
   WebKitFileChooserRequest* request = choice->request.get();
-  bool multiple = webkit_file_chooser_request_get_select_multiple(request) != FALSE;
-  const char* title = folder ? "Select Folder" : multiple ? "Select Files" : "Select File";
+  choice->shown = file_chooser_dialog(
+      {folder, webkit_file_chooser_request_get_select_multiple(request) != FALSE});
+  const FileChooserDialog& shown = choice->shown;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title, choice->window,
-      folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      folder ? "_Select" : "_Open", "_Cancel");
+      shown.title, choice->window, action_of(shown.mode), shown.accept, shown.cancel);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), multiple && !folder);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
+                                       shown.mode == FileChooserDialog::Mode::OpenFiles);
   if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request);
-      filter != nullptr && !folder) {
+      filter != nullptr && shown.filter_by_type) {
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), filter);
   }
@@ -91,24 +90,20 @@ void open_chooser(Choice* choice, bool folder) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void on_folder_answer(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* choice = static_cast<Choice*>(data);
-  ObjectPtr<JSCValue> value(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-  bool folder = value && jsc_value_to_boolean(value.get());
-  if (choice->window == nullptr) {
-    webkit_file_chooser_request_cancel(choice->request.get());
-    delete choice;
-    return;
-  }
-  open_chooser(choice, folder);
-}
-
 gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                              gpointer window) {
   auto* choice = new Choice(GTK_WINDOW(window), request);
-  webkit_web_view_evaluate_javascript(view, kAsksForFolder, -1, kWorld, nullptr, nullptr,
-                                      on_folder_answer, choice);
+  call_script(view, kFileChooserFolderScript, nullptr, kProgramWorld, nullptr,
+              [choice](WebKitWebView*, JSCValue* value) {
+                bool folder =
+                    value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+                if (choice->window == nullptr) {
+                  webkit_file_chooser_request_cancel(choice->request.get());
+                  delete choice;
+                  return;
+                }
+                open_chooser(choice, folder);
+              });
   return TRUE;
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/gtk/file_drop_answer.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/script_calls.hpp"
+#include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "web_features/file_drop_rules.hpp"
 
@@ -20,9 +22,7 @@ constexpr const char* kHandler = kFileDropHandler;
 // Tells the page's world what the drag over the view carries from outside: `files` is a JSON
 // array of names and types, or null for a drag that carries none.
 void say_ahead(WebKitWebView* view, const std::string& files) {
-  std::string script = std::string(kFileDropAhead) + "(" + files + ")";
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kWorld, nullptr, nullptr, nullptr,
-                                      nullptr);
+  run_script(view, std::string(kFileDropAhead) + "(" + files + ")", kWorld);
 }
 
 // What the window knows of the drag over its view, and the page's questions once it dropped.
@@ -99,14 +99,11 @@ void drag_entered(GtkDropControllerMotion* motion, double, double, gpointer data
   }
 }
 
-gboolean on_question(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                     gpointer data) {
-  auto* self = static_cast<FileDrop*>(data);
+void on_question(FileDrop* self, JSCValue* message, WebKitScriptMessageReply* reply) {
   PageQuestion question{
       ReplyPtr(webkit_script_message_reply_ref(reply)),
       ObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))};
   answer_all(self, self->files.asked(std::move(question)));
-  return TRUE;
 }
 
 }  // namespace
@@ -124,14 +121,11 @@ void attach_file_drop(WebKitWebView* view) {
   gtk_widget_add_controller(GTK_WIDGET(view), motion);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandler, kWorld);
-  std::string signal = std::string("script-message-with-reply-received::") + kHandler;
   self->content.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)));
-  self->question = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_question), self);
-  OwnedPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
-      std::string(kFileDropScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content, script.get());
+  self->question = listen_to_script_messages_with_reply(
+      content, kHandler, kWorld, [self](JSCValue* message, WebKitScriptMessageReply* reply) {
+        on_question(self, message, reply);
+      });
 }
 
 }  // namespace vornik::platform::gtk

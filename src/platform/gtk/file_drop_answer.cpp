@@ -157,11 +157,21 @@ void file_opened(GObject* source, GAsyncResult* result, gpointer data) {
                                   answer.release());
 }
 
+DroppedKind kind_of(GFileType type) {
+  switch (type) {
+    case G_FILE_TYPE_REGULAR:
+      return DroppedKind::RegularFile;
+    case G_FILE_TYPE_DIRECTORY:
+      return DroppedKind::Folder;
+    default:
+      return DroppedKind::Other;
+  }
+}
+
 void file_measured(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
   ObjectPtr<GFileInfo> info(g_file_query_info_finish(G_FILE(source), result, nullptr));
-  // Only a file's contents: a folder or a pipe has none to give.
-  if (!info || g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
+  if (!info || !drop_reads(kind_of(g_file_info_get_file_type(info.get())))) {
     file_done(std::move(answer));
     return;
   }

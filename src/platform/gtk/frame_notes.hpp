@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "page/frame_notes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/shell.hpp"
 
@@ -23,15 +24,15 @@ class FrameNotes {
   FrameNotes(const FrameNotes&) = delete;
   FrameNotes& operator=(const FrameNotes&) = delete;
 
-  // Before the view is made: the note script and its handler, in a world of their own.
+  // Before the view is made: the handler the frame-note script (document_scripts) posts to.
   void install(WebKitUserContentManager* content);
   // Once the view is made: the notes start again with each top-level document.
   void attach(WebKitWebView* view);
 
-  const std::vector<std::string>& frame_origins() const { return origins_; }
-  const std::vector<shell::FrameDocument>& frame_documents() const { return documents_; }
-  // A note as the frames send it: the origin, a line break, the address.
-  void add_note(std::string_view note);
+  const std::vector<std::string>& frame_origins() const { return notes_.origins(); }
+  const std::vector<shell::FrameDocument>& frame_documents() const { return notes_.documents(); }
+  // A note as the frames send it (parse_frame_note).
+  void add_note(std::string_view note) { notes_.add(note); }
 
   // Calls `done` with whether a frame element of the top-level document (or of a document of
   // its origin in a frame) has `uri` as its source; with true when that cannot be found out.
@@ -44,8 +45,8 @@ class FrameNotes {
   ObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;
   ObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
-  std::vector<std::string> origins_;
-  std::vector<shell::FrameDocument> documents_;
+  gulong listening_ = 0;
+  FrameNoteList notes_;
 };
 
 // The notes of the view's frames, for those who only have the view; null before attach.

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "downloads/download_admission.hpp"
+#include "page/frame_loads.hpp"
 #include "page/navigation_policy.hpp"
 #include "page/window_rules.hpp"
+#include "platform/gtk/accelerators.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/download_panel.hpp"
@@ -21,26 +23,16 @@
 #include "platform/gtk/web_features.hpp"
 #include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/window_keeping.hpp"
+#include "window/document_scripts.hpp"
 #include "window/window_chrome.hpp"
 #include "window/window_closing.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
 
-// How long a frame's second start of a load it was refused at first may take to come.
-constexpr gint64 kFrameLoadWaitUs = 5 * G_USEC_PER_SEC;
-
 GdkRGBA to_gdk(const shell::Rgba& colour) {
   return GdkRGBA{static_cast<float>(colour.red / 255.0), static_cast<float>(colour.green / 255.0),
                  static_cast<float>(colour.blue / 255.0), static_cast<float>(colour.alpha / 255.0)};
-}
-
-void add_page_script(WebKitUserContentManager* content, std::string_view source) {
-  std::string text(source);
-  OwnedPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages_block_list()));
-  webkit_user_content_manager_add_script(content, script.get());
 }
 
 void set_background(GtkWidget* window, const shell::Rgba& colour) {
@@ -146,24 +138,43 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
       on_destroyed_(std::move(on_destroyed)),
       config_(environment.config),
       downloads_(environment.downloads) {
+  // Each step needs what the one before made: the scripts before the view, the view before
+  // its first load, the load before the window (the page's request need not wait for it),
+  // the window before what it shows around the page.
+  ObjectPtr<WebKitUserContentManager> content = make_content(environment);
+  make_view(content.get(), environment);
+  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
+  make_window(environment);
+  place_page();
+  size_window(environment.kept_state);
+  attach_window_features(environment);
+  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
+    join_application(environment.application, activation_->pending);
+  }
+}
+
+ObjectPtr<WebKitUserContentManager> GtkWebWindow::make_content(
+    const WebViewEnvironment& environment) {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  // Script order: the bridge, then the URL opener's listener, then the program's scripts.
-  environment.bridge->install(content.get(), settings_.label, environment.web_context);
+  DocumentScriptInputs scripts;
+  scripts.platform = kKeysPlatform;
+  scripts.bridge_relay =
+      environment.bridge->install(content.get(), settings_.label, environment.web_context);
+  scripts.opener_link_listener = environment.opener_link_listener;
+  scripts.initialization_scripts = settings_.initialization_scripts;
   frames_.install(content.get());
   install_history_keys(content.get());
-  if (environment.opener_link_listener) {
-    add_page_script(content.get(), kOpenerListenerScript);
-  }
-  for (const auto& script : settings_.initialization_scripts) {
-    add_page_script(content.get(), script);
-  }
+  install_document_scripts(content.get(), document_scripts(std::move(scripts)));
+  return content;
+}
 
+void GtkWebWindow::make_view(WebKitUserContentManager* content,
+                             const WebViewEnvironment& environment) {
   ObjectPtr<WebKitSettings> web_settings =
       make_view_settings(view_features(settings_, environment.software_rendering));
-
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment.web_context,
                                        "network-session", environment.network_session,
-                                       "user-content-manager", content.get(), "settings",
+                                       "user-content-manager", content, "settings",
                                        web_settings.get(), nullptr));
   if (settings_.background) {
     GdkRGBA colour = to_gdk(*settings_.background);
@@ -176,19 +187,17 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   // Before the recovery: a load let go for a frame that failed as the window's is none of its.
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
   recovery_ = std::make_unique<LoadRecovery>(view_, settings_.url.href());
+}
 
-  // The page's request need not wait for the window.
-  webkit_web_view_load_uri(view_, settings_.url.href().c_str());
-
-  // Made before the application claims its name, the window joins it once it has.
+// Made before the application claims its name, the window joins it once it has.
+void GtkWebWindow::make_window(const WebViewEnvironment& environment) {
   window_ = GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
   gtk_window_set_title(window_, settings_.title.c_str());
   if (!environment.icon_name.empty()) {
     gtk_window_set_icon_name(window_, environment.icon_name.c_str());
   }
-  GtkWidget* header = gtk_header_bar_new();
-  gtk_window_set_titlebar(window_, header);
+  gtk_window_set_titlebar(window_, gtk_header_bar_new());
   gtk_window_set_resizable(window_, settings_.resizable);
   gtk_window_set_deletable(window_, settings_.closable);
   if (settings_.background) {
@@ -199,6 +208,9 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
       gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
       static_cast<gboolean>(chrome_appearance(settings_.background) == ChromeAppearance::Dark),
       nullptr);
+}
+
+void GtkWebWindow::place_page() {
   GtkWidget* page_area = add_find_bar(GTK_APPLICATION_WINDOW(window_), view_);
   if (downloads_ != nullptr) {
     // The downloads show below the page, never over it; the page's column stays the child that
@@ -213,8 +225,11 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
   }
   gtk_widget_set_hexpand(GTK_WIDGET(view_), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view_), TRUE);
+}
+
+void GtkWebWindow::size_window(KeptStateFile* kept_state) {
   // A size the user left the window at is the whole window's, as GTK measures it.
-  kept_size_ = restore_kept_window(window_, environment.kept_state, settings_);
+  kept_size_ = restore_kept_window(window_, kept_state, settings_);
   if (!kept_size_) {
     gtk_window_set_default_size(window_, settings_.inner_size.width, settings_.inner_size.height);
     gtk_widget_add_tick_callback(
@@ -223,15 +238,15 @@ GtkWebWindow::GtkWebWindow(shell::WindowSettings settings, const WebViewEnvironm
                          4, shell::Size{0, 0}},
         +[](gpointer data) { delete static_cast<InnerSizeFix*>(data); });
   }
-  keep_window_when_it_goes(window_, environment.kept_state);
+  keep_window_when_it_goes(window_, kept_state);
+}
+
+void GtkWebWindow::attach_window_features(const WebViewEnvironment& environment) {
   attach_page_zoom(GTK_APPLICATION_WINDOW(window_), view_, environment.kept_state);
   attach_history_keys(GTK_APPLICATION_WINDOW(window_), view_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
   attach_web_features(view_, window_, *environment.config);
-  if (g_application_get_is_registered(G_APPLICATION(environment.application))) {
-    join_application(environment.application, activation_->pending);
-  }
 }
 
 GtkWebWindow::~GtkWebWindow() {
@@ -353,9 +368,9 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
     return false;
   }
   shell::NavigationOrigin origin = origin_of(action);
-  if (take_frame_load(uri)) {
+  if (frame_loads_.take_allowed(uri, FrameLoads::Clock::now())) {
     // A frame that the policy let load what it was refused at first; still for a frame only.
-    note_frame_only(uri, std::move(origin));
+    frame_loads_.note_frame_only(uri, std::move(origin));
     return true;
   }
   WindowNavigation step = judge_window_navigation(
@@ -368,13 +383,13 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
         load_instead(view_, *answer.window_goes_to);
       }
       if (answer.frames_load) {
-        frame_loads_.emplace_back(*answer.frames_load, g_get_monotonic_time() + kFrameLoadWaitUs);
+        frame_loads_.allow_once(*answer.frames_load, FrameLoads::Clock::now());
         frames_.reload_frame_source(*answer.frames_load);
       }
     });
   }
   if (step.frame_only) {
-    note_frame_only(uri, origin);
+    frame_loads_.note_frame_only(uri, origin);
   }
   if (step.refused) {
     recovery_->after_refusal(origin.user_gesture);
@@ -385,40 +400,16 @@ bool GtkWebWindow::decide_navigation(WebKitNavigationPolicyDecision* decision) {
 gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError*,
                                       gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
-  auto noted =
-      std::find_if(window->frame_only_.rbegin(), window->frame_only_.rend(),
-                   [uri](const auto& entry) { return uri != nullptr && entry.first == uri; });
-  if (noted == window->frame_only_.rend()) {
+  std::optional<shell::NavigationOrigin> origin =
+      uri != nullptr ? window->frame_loads_.take_frame_only(uri, uri) : std::nullopt;
+  if (!origin) {
     return FALSE;
   }
-  shell::NavigationOrigin origin = std::move(noted->second);
-  window->frame_only_.erase(std::next(noted).base());
   if (auto address = url::parse(uri)) {
-    answer_top_level_response(address.value(), origin, window->settings_.on_navigation);
+    answer_top_level_response(address.value(), *origin, window->settings_.on_navigation);
   }
   // The page before stays, with no page of the engine's in its place.
   return TRUE;
-}
-
-bool GtkWebWindow::take_frame_load(const std::string& uri) {
-  const gint64 now = g_get_monotonic_time();
-  std::erase_if(frame_loads_, [now](const auto& load) { return load.second < now; });
-  auto found = std::find_if(frame_loads_.begin(), frame_loads_.end(),
-                            [&uri](const auto& load) { return load.first == uri; });
-  if (found == frame_loads_.end()) {
-    return false;
-  }
-  frame_loads_.erase(found);
-  return true;
-}
-
-void GtkWebWindow::note_frame_only(std::string uri, shell::NavigationOrigin origin) {
-  // Only the last few can still be waiting for their response.
-  constexpr std::size_t kKept = 32;
-  if (frame_only_.size() >= kKept) {
-    frame_only_.pop_front();
-  }
-  frame_only_.emplace_back(std::move(uri), std::move(origin));
 }
 
 shell::NavigationOrigin GtkWebWindow::origin_of(WebKitNavigationAction* action) const {
@@ -446,13 +437,9 @@ GtkWebWindow::ResponseStep GtkWebWindow::decide_response(WebKitResponsePolicyDec
     // Let go for a frame, it came for the window: the policy says what becomes of it.
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
     const char* asked = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-    auto noted = std::find_if(frame_only_.rbegin(), frame_only_.rend(), [&](const auto& entry) {
-      return entry.first == (asked != nullptr ? asked : "") || entry.first == uri;
-    });
-    if (noted != frame_only_.rend()) {
-      shell::NavigationOrigin origin = std::move(noted->second);
-      frame_only_.erase(std::next(noted).base());
-      answer_top_level_response(address.value(), origin, settings_.on_navigation);
+    if (std::optional<shell::NavigationOrigin> origin =
+            frame_loads_.take_frame_only(asked != nullptr ? asked : "", uri)) {
+      answer_top_level_response(address.value(), *origin, settings_.on_navigation);
     }
     return ResponseStep::Refuse;
   }

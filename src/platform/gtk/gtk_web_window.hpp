@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "config/app_configuration.hpp"
+#include "page/frame_loads.hpp"
 #include "platform/gtk/frame_notes.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/load_recovery.hpp"
 #include "shell/shell.hpp"
 
@@ -83,13 +85,19 @@ class GtkWebWindow final : public shell::WebWindow {
   void ask_new_window(WebKitNavigationAction* action);
   enum class ResponseStep { Show, Download, Refuse };
   ResponseStep decide_response(WebKitResponsePolicyDecision* decision);
-  bool take_frame_load(const std::string& uri);
-  void note_frame_only(std::string uri, shell::NavigationOrigin origin);
   static gboolean on_close_request(GtkWindow* window, gpointer self);
   shell::NavigationOrigin origin_of(WebKitNavigationAction* action) const;
   bool alive() const { return window_ != nullptr; }
 
   void present();
+
+  // The steps of making the window, in their order.
+  ObjectPtr<WebKitUserContentManager> make_content(const WebViewEnvironment& environment);
+  void make_view(WebKitUserContentManager* content, const WebViewEnvironment& environment);
+  void make_window(const WebViewEnvironment& environment);
+  void place_page();
+  void size_window(KeptStateFile* kept_state);
+  void attach_window_features(const WebViewEnvironment& environment);
 
   shell::WindowSettings settings_;
   ActivationTokens* activation_;
@@ -100,10 +108,7 @@ class GtkWebWindow final : public shell::WebWindow {
   std::function<void()> on_destroyed_;
   FrameNotes frames_;
   std::unique_ptr<LoadRecovery> recovery_;
-  // Addresses that frames load after all, each once, until a deadline (monotonic µs).
-  std::vector<std::pair<std::string, gint64>> frame_loads_;
-  // Navigations let go for a frame only, with who asked, newest last.
-  std::deque<std::pair<std::string, shell::NavigationOrigin>> frame_only_;
+  FrameLoads frame_loads_;
   const AppConfiguration* config_ = nullptr;
   EngineDownloads* downloads_ = nullptr;
   std::unique_ptr<DownloadPanelView> download_panel_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/app_badge.hpp"
@@ -24,8 +25,13 @@ struct ViewBadge {
   AppConfiguration config;
   WebKitWebView* view;
   ObjectPtr<WebKitUserContentManager> content;
+  gulong listening = 0;
 
-  ~ViewBadge() { g_signal_handlers_disconnect_by_data(content.get(), this); }
+  ~ViewBadge() {
+    if (g_signal_handler_is_connected(content.get(), listening)) {
+      g_signal_handler_disconnect(content.get(), listening);
+    }
+  }
 };
 
 // One Update signal from the application's own object, with the properties that changed.
@@ -93,27 +99,12 @@ LauncherEntry* entry_of(GtkApplication* application, const AppConfiguration& con
   return entry;
 }
 
-BadgeCall call_of(JSCValue* message) {
-  BadgeCall call;
-  ObjectPtr<JSCValue> kind(jsc_value_object_get_property(message, kBadgeKindKey));
-  ObjectPtr<JSCValue> contents(jsc_value_object_get_property(message, kBadgeContentsKey));
-  CharPtr text(kind && jsc_value_is_string(kind.get()) ? jsc_value_to_string(kind.get()) : nullptr);
-  std::string_view name = text ? text.get() : "";
-  if (name == kBadgeCount) {
-    call.kind = BadgeCall::Kind::Count;
-    // Anything but a number is not a count; NaN says so to the check.
-    call.contents = contents && jsc_value_is_number(contents.get())
-                        ? jsc_value_to_double(contents.get())
-                        : __builtin_nan("");
-  } else if (name == kBadgeFlag) {
-    call.kind = BadgeCall::Kind::Flag;
-  }
-  return call;
+std::string text_of(JSCValue* message) {
+  CharPtr text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+  return text ? text.get() : "";
 }
 
-gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                 gpointer data) {
-  auto* self = static_cast<ViewBadge*>(data);
+void on_call(ViewBadge* self, JSCValue* message, WebKitScriptMessageReply* reply) {
   const char* uri = webkit_web_view_get_uri(self->view);
   auto page = url::parse(uri != nullptr ? uri : "");
   GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(self->view));
@@ -122,7 +113,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
                                     : nullptr;
   const char* answer = kBadgeNotAllowed;
   if (page && application != nullptr) {
-    auto count = launcher_count_for(page.value(), self->config, call_of(message));
+    auto count = launcher_count_for(page.value(), self->config, parse_badge_call(text_of(message)));
     if (count) {
       LauncherEntry* entry = entry_of(application, self->config);
       entry->shown = count.value();
@@ -134,7 +125,6 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   }
   ObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message), answer));
   webkit_script_message_reply_return_value(reply, value.get());
-  return TRUE;
 }
 
 }  // namespace
@@ -157,14 +147,11 @@ void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) 
   g_object_set_data_full(
       G_OBJECT(view), "vornik-launcher-badge", self,
       +[](gpointer data) { delete static_cast<ViewBadge*>(data); });
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBadgeHandler,
-                                                                         kBadgeWorld);
-  std::string signal = std::string("script-message-with-reply-received::") + kBadgeHandler;
-  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_call), self);
-  add_user_script(content, kLauncherBadgePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                  nullptr);
-  add_user_script(content, kLauncherBadgeRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                  kBadgeWorld);
+  self->listening = listen_to_script_messages_with_reply(
+      content, kBadgeHandler, kBadgeWorld,
+      [self](JSCValue* message, WebKitScriptMessageReply* reply) {
+        on_call(self, message, reply);
+      });
 }
 
 }  // namespace vornik::platform::gtk

@@ -12,7 +12,7 @@
 
 namespace vornik::platform::gtk {
 
-// Before the view's first page loads: the page's methods and the native side of their calls.
+// The native side of the calls of the badge's page methods (document_scripts).
 void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config);
 
 // The downloads' bar on the same launcher entry; told only when it changes.

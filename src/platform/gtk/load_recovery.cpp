@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page/notice_page.hpp"
+#include "platform/gtk/script_calls.hpp"
 #include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
@@ -218,45 +219,25 @@ void LoadRecovery::apply(const RecoveryActions& actions) {
 
 void LoadRecovery::go(const std::string& target, Place place) {
   if (place == Place::InPlace) {
-    std::string script = "location.replace(" + nlohmann::json(target).dump() + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    run_script(view_, "location.replace(" + nlohmann::json(target).dump() + ");", nullptr);
   } else {
     webkit_web_view_load_uri(view_, target.c_str());
   }
 }
 
 void LoadRecovery::check_blank(std::string fallback_url) {
-  std::string body(kBlankCheckScript);
-  struct Check {
-    LoadRecovery* recovery;
-    std::string fallback_url;
-  };
-  webkit_web_view_call_async_javascript_function(
-      view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, kFrameWorld, nullptr,
-      cancellable_.get(),
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Check> check(static_cast<Check*>(data));
-        GError* raw_error = nullptr;
-        ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &raw_error));
-        ErrorPtr error(raw_error);
-        if (error != nullptr && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          return;
-        }
-        std::optional<bool> blank;
-        if (value != nullptr && jsc_value_is_boolean(value.get())) {
-          blank = jsc_value_to_boolean(value.get()) != FALSE;
-        }
-        LoadRecovery* recovery = check->recovery;
-        if (recovery->view_ == nullptr) {
-          return;
-        }
-        recovery->apply(recovery->recovery_.blank_checked(
-            blank, check->fallback_url, RecoveryClock::now(),
-            webkit_web_view_can_go_back(recovery->view_) != FALSE));
-      },
-      new Check{this, std::move(fallback_url)});
+  call_script(view_, kBlankCheckScript, nullptr, kFrameWorld, cancellable_.get(),
+              [this, fallback = std::move(fallback_url)](WebKitWebView*, JSCValue* value) {
+                std::optional<bool> blank;
+                if (value != nullptr && jsc_value_is_boolean(value)) {
+                  blank = jsc_value_to_boolean(value) != FALSE;
+                }
+                if (view_ == nullptr) {
+                  return;
+                }
+                apply(recovery_.blank_checked(blank, fallback, RecoveryClock::now(),
+                                              webkit_web_view_can_go_back(view_) != FALSE));
+              });
 }
 
 void LoadRecovery::stop_timer() {

@@ -20,7 +20,7 @@ class LoadRecovery {
  public:
   // `home_url`: where the notice for a page that left nothing to see leads back to; that page
   // itself when empty.
-  explicit LoadRecovery(WebKitWebView* view, std::string home_url = "");
+  LoadRecovery(WebKitWebView* view, std::string home_url);
   ~LoadRecovery();
   LoadRecovery(const LoadRecovery&) = delete;
   LoadRecovery& operator=(const LoadRecovery&) = delete;

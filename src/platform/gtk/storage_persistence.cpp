@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/storage_persistence.hpp"
@@ -14,13 +15,16 @@ struct ViewStorage {
   AppConfiguration config;
   WebKitWebView* view;
   ObjectPtr<WebKitUserContentManager> content;
+  gulong listening = 0;
 
-  ~ViewStorage() { g_signal_handlers_disconnect_by_data(content.get(), this); }
+  ~ViewStorage() {
+    if (g_signal_handler_is_connected(content.get(), listening)) {
+      g_signal_handler_disconnect(content.get(), listening);
+    }
+  }
 };
 
-gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                 gpointer data) {
-  auto* self = static_cast<ViewStorage*>(data);
+void on_call(ViewStorage* self, JSCValue* message, WebKitScriptMessageReply* reply) {
   // The relay runs in the top-level document only, so the view's address is the asker's page.
   const char* uri = webkit_web_view_get_uri(self->view);
   auto page = url::parse(uri != nullptr ? uri : "");
@@ -29,7 +33,6 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   ObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message),
                                                  granted ? kStorageGranted : kStorageRefused));
   webkit_script_message_reply_return_value(reply, value.get());
-  return TRUE;
 }
 
 }  // namespace
@@ -42,14 +45,11 @@ void attach_storage_persistence(WebKitWebView* view, const AppConfiguration& con
   g_object_set_data_full(
       G_OBJECT(view), "vornik-storage-persistence", self,
       +[](gpointer data) { delete static_cast<ViewStorage*>(data); });
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kStorageHandler,
-                                                                         kStorageWorld);
-  std::string signal = std::string("script-message-with-reply-received::") + kStorageHandler;
-  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_call), self);
-  add_user_script(content, kStoragePersistencePageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                  nullptr);
-  add_user_script(content, kStoragePersistenceRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                  kStorageWorld);
+  self->listening = listen_to_script_messages_with_reply(
+      content, kStorageHandler, kStorageWorld,
+      [self](JSCValue* message, WebKitScriptMessageReply* reply) {
+        on_call(self, message, reply);
+      });
 }
 
 }  // namespace vornik::platform::gtk

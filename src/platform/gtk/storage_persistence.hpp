@@ -9,7 +9,7 @@
 
 namespace vornik::platform::gtk {
 
-// Before the view's first page loads: the page's methods and the native side of their calls.
+// The native side of the calls of the page's persist() (document_scripts).
 void attach_storage_persistence(WebKitWebView* view, const AppConfiguration& config);
 
 }  // namespace vornik::platform::gtk

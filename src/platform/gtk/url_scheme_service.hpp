@@ -21,7 +21,6 @@ class GtkUrlSchemeService final : public shell::UrlSchemeService {
 
  private:
   std::vector<std::string> schemes_;
-  std::vector<std::string> current_;
   std::vector<shell::OpenUrlsListener> listeners_;
 };
 

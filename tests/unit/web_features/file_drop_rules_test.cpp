@@ -98,6 +98,23 @@ TEST(DroppedFiles, BeforeAnyDragAQuestionGetsNothing) {
   EXPECT_EQ(files.asked(1), (Answers{{1, {}}}));
 }
 
+TEST(DroppedKinds, OnlyARegularFileGivesItsContents) {
+  struct Case {
+    const char* name;
+    DroppedKind kind;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a regular file", DroppedKind::RegularFile, true},
+      {"a folder gives nothing, not the files in it", DroppedKind::Folder, false},
+      {"a pipe, a socket or a device", DroppedKind::Other, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(drop_reads(c.kind), c.read);
+  }
+}
+
 TEST(DropRoom, TakesFilesInDropOrderWhileTheyFit) {
   constexpr std::uint64_t kGiB = 1ull << 30;
   struct Case {

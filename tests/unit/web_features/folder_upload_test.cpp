@@ -1,5 +1,7 @@
 #include "web_features/folder_upload.hpp"
 
+#include "web_features/file_chooser_dialog.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,71 @@ TEST_F(FolderUpload, GivesNothingForWhatIsNoFolderWithFiles) {
     EXPECT_TRUE(found(c.chosen).empty());
   }
 }
+
+// What the page gets of a chooser's choice: a folder dialog's folders become their files, a file
+// dialog's paths go as they are, even one that names a folder.
+TEST_F(FolderUpload, ChooserHandsOverTheFilesOfAChosenFolderOnly) {
+  file("one/a.txt");
+  file("one/inner/b.txt");
+  file("two/c.txt");
+  folder("empty");
+  const std::string one = (root_ / "one").string();
+  const std::string two = (root_ / "two").string();
+  const std::string empty = (root_ / "empty").string();
+  auto folders = file_chooser_dialog({true, false});
+  auto files = file_chooser_dialog({false, true});
+
+  auto given = files_for_page(folders, {one, two});
+  std::sort(given.begin(), given.end());
+  EXPECT_EQ(given, (std::vector<std::string>{(root_ / "one/a.txt").string(),
+                                             (root_ / "one/inner/b.txt").string(),
+                                             (root_ / "two/c.txt").string()}));
+  EXPECT_TRUE(files_for_page(folders, {empty}).empty());
+  EXPECT_TRUE(files_for_page(folders, {}).empty());
+  EXPECT_EQ(files_for_page(files, {one, two}), (std::vector<std::string>{one, two}));
+  EXPECT_TRUE(files_for_page(files, {}).empty());
+}
+
+struct DialogCase {
+  const char* name;
+  FileChooserAsk ask;
+  FileChooserDialog::Mode mode;
+  std::string title;
+  std::string accept;
+  bool filter_by_type;
+};
+
+void PrintTo(const DialogCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ChooserDialogs : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(ChooserDialogs, ModeTitleAndButtonsFollowTheInput) {
+  const DialogCase& row = GetParam();
+  FileChooserDialog got = file_chooser_dialog(row.ask);
+  EXPECT_EQ(got.mode, row.mode);
+  EXPECT_EQ(got.title, row.title);
+  EXPECT_EQ(got.accept, row.accept);
+  EXPECT_EQ(std::string(got.cancel), "_Cancel");
+  EXPECT_EQ(got.filter_by_type, row.filter_by_type);
+}
+
+using Mode = FileChooserDialog::Mode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ChooserDialogs,
+    ::testing::Values(
+        DialogCase{"one_file", {false, false}, Mode::OpenFile, "Select File", "_Open", true},
+        DialogCase{"several_files", {false, true}, Mode::OpenFiles, "Select Files", "_Open", true},
+        DialogCase{"folder", {true, false}, Mode::SelectFolder, "Select Folder", "_Select", false},
+        DialogCase{"folder_that_says_several_is_one_folder",
+                   {true, true},
+                   Mode::SelectFolder,
+                   "Select Folder",
+                   "_Select",
+                   false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vornik

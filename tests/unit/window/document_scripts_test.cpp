@@ -1,9 +1,12 @@
 #include "window/document_scripts.hpp"
 
+#include "menu/history_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornik {
@@ -11,9 +14,14 @@ namespace {
 
 const std::string kRelay = "relay with secret 5f1c";
 
-std::vector<DocumentScript> window_scripts(bool opener_link_listener) {
-  return document_scripts(
-      DocumentScriptInputs{kRelay, opener_link_listener, {"first();", "second();"}});
+std::vector<DocumentScript> window_scripts(bool opener_link_listener,
+                                           menu::Platform platform = menu::Platform::Linux) {
+  DocumentScriptInputs inputs;
+  inputs.platform = platform;
+  inputs.bridge_relay = kRelay;
+  inputs.opener_link_listener = opener_link_listener;
+  inputs.initialization_scripts = {"first();", "second();"};
+  return document_scripts(std::move(inputs));
 }
 
 std::ptrdiff_t place_of(const std::vector<DocumentScript>& scripts, std::string_view name) {
@@ -66,6 +74,19 @@ TEST(DocumentScripts, NothingThatReachesTheBridgeIsGivenToTheProgramsOwnPages) {
       EXPECT_EQ(script.own_pages, OwnPages::LeftOut) << script.name;
     }
   }
+}
+
+// Option+Left moves by word on macOS: each platform's script leaves the window its own keys.
+TEST(DocumentScripts, TheHistoryKeysAreThePlatformsOwn) {
+  for (menu::Platform platform : {menu::Platform::Linux, menu::Platform::MacOS}) {
+    std::vector<DocumentScript> scripts = window_scripts(false, platform);
+    std::ptrdiff_t keys = place_of(scripts, "history keys");
+    ASSERT_GE(keys, 0);
+    EXPECT_EQ(scripts[keys].text, menu::history_keys_script(platform));
+    EXPECT_EQ(scripts[keys].world, ScriptWorld::Program);
+  }
+  EXPECT_NE(menu::history_keys_script(menu::Platform::Linux),
+            menu::history_keys_script(menu::Platform::MacOS));
 }
 
 TEST(DocumentScripts, TheListenerIsThereOnlyWhenTheOpenerAskedForIt) {

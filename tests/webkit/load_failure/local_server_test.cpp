@@ -116,7 +116,7 @@ class LocalServerFailure : public ::testing::Test {
     window = gtk_window_new();
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
     gtk_window_present(GTK_WINDOW(window));
-    recovery = std::make_unique<platform::gtk::LoadRecovery>(view);
+    recovery = std::make_unique<platform::gtk::LoadRecovery>(view, "");
     // As the program's window asks it first about every navigation.
     g_signal_connect(
         view, "decide-policy",
