@@ -47,9 +47,8 @@ DownloadPanelView::DownloadPanelView(EngineDownloads& downloads) : downloads_(do
   gtk_widget_set_hexpand(heading, TRUE);
   GtkWidget* clear = gtk_button_new_with_label(kDownloadClearLabel.data());
   gtk_widget_add_css_class(clear, "flat");
-  g_signal_connect_swapped(clear, "clicked",
-                           G_CALLBACK(+[](EngineDownloads* owner) { owner->clear(); }),
-                           &downloads_);
+  g_signal_connect_swapped(
+      clear, "clicked", G_CALLBACK(+[](EngineDownloads* owner) { owner->clear(); }), &downloads_);
   gtk_box_append(GTK_BOX(header), heading);
   gtk_box_append(GTK_BOX(header), clear);
   gtk_box_append(GTK_BOX(panel_), header);
