@@ -5,9 +5,7 @@
 // document's origin and address, on two lines, to kFrameHandler. The others are bodies of
 // functions run in the top-level document: the search, with `target` an address, answers
 // whether a frame's source may be that address; the reload starts the load of the frames whose
-// source is `target` again; the capture list answers, as JSON, each frame
-// element's origin and allow attribute; the blank check answers whether the document shows
-// nothing at all.
+// source is `target` again; the blank check answers whether the document shows nothing at all.
 
 #include <string_view>
 
@@ -16,7 +14,6 @@ namespace vornik {
 extern const std::string_view kFrameNoteScript;
 extern const std::string_view kFrameSearchScript;
 extern const std::string_view kFrameReloadScript;
-extern const std::string_view kCaptureFramesScript;
 extern const std::string_view kBlankCheckScript;
 
 }  // namespace vornik
