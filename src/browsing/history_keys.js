@@ -1,18 +1,24 @@
-// In the shell's history world of every frame: Alt+Left and Alt+Right that the page leaves
-// alone go back and forward. The engine takes arrow keys as its own, so these never come back
-// to the window's shortcuts. Listening first (the window's capture phase, from document start),
-// no listener of the page can keep the key from being seen here; whether the page prevented it
-// is read only once the whole dispatch is over, after the page's last listener.
+// In the shell's history world of every frame: the history keys that the page leaves alone go
+// back and forward. The keys are the platform's, put in by the core's table of them; the engine
+// takes arrow keys as its own, so these never come back to the window's shortcuts. Listening
+// first (the window's capture phase, from document start), no listener of the page can keep the
+// key from being seen here; whether the page prevented it is read only once the whole dispatch
+// is over, after the page's last listener.
 (function () {
+  var keys = [/*HISTORY_KEYS*/];
+
   function direction(event) {
-    if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) {
-      return null;
-    }
-    if (event.key === 'ArrowLeft') {
-      return '@HISTORY_BACK@';
-    }
-    if (event.key === 'ArrowRight') {
-      return '@HISTORY_FORWARD@';
+    for (var i = 0; i < keys.length; i++) {
+      var k = keys[i];
+      if (
+        event.key === k.key &&
+        event.ctrlKey === k.ctrlKey &&
+        event.altKey === k.altKey &&
+        event.shiftKey === k.shiftKey &&
+        event.metaKey === k.metaKey
+      ) {
+        return k.go;
+      }
     }
     return null;
   }

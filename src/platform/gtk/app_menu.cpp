@@ -4,11 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/app_context.hpp"
+#include "menu/commands.hpp"
+#include "menu/menu_bar.hpp"
 #include "page/external_opening.hpp"
-#include "page/menu_texts.hpp"
 #include "page/open_in_browser.hpp"
+#include "platform/gtk/accelerators.hpp"
 #include "platform/gtk/find_bar.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/load_recovery.hpp"
@@ -16,6 +20,19 @@
 
 namespace vornik::platform::gtk {
 namespace {
+
+constexpr const char* kMenuDataKey = "vornik-menu";
+constexpr const char* kCommandKey = "vornik-menu-command";
+constexpr std::string_view kApplicationScope = "app.";
+
+struct MenuData {
+  AboutInfo info;
+  shell::AppHandle opener;
+};
+
+MenuData& menu_data(gpointer application) {
+  return *static_cast<MenuData*>(g_object_get_data(G_OBJECT(application), kMenuDataKey));
+}
 
 GtkWindow* active_window(gpointer application) {
   return gtk_application_get_active_window(GTK_APPLICATION(application));
@@ -25,40 +42,39 @@ WebKitWebView* active_view(gpointer application) {
   return window_web_view(active_window(application));
 }
 
-void editing(gpointer application, const char* command) {
-  if (WebKitWebView* view = active_view(application)) {
+const char* engine_editing_command(menu::Editing editing) {
+  switch (editing) {
+    case menu::Editing::Undo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case menu::Editing::Redo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+    case menu::Editing::Cut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case menu::Editing::Copy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case menu::Editing::Paste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case menu::Editing::SelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    case menu::Editing::None:
+      break;
+  }
+  return nullptr;
+}
+
+void edit(gpointer application, menu::Editing editing) {
+  WebKitWebView* view = active_view(application);
+  const char* command = engine_editing_command(editing);
+  if (view != nullptr && command != nullptr) {
     webkit_web_view_execute_editing_command(view, command);
   }
 }
 
-struct Item {
-  const char* label;
-  const char* action;
-};
-
-ObjectPtr<GMenu> section(std::initializer_list<Item> items) {
-  ObjectPtr<GMenu> menu(g_menu_new());
-  for (const Item& item : items) {
-    g_menu_append(menu.get(), item.label, item.action);
-  }
-  return menu;
-}
-
-void append_section(GMenu* menu, const ObjectPtr<GMenu>& part) {
-  g_menu_append_section(menu, nullptr, G_MENU_MODEL(part.get()));
-}
-
-void append_submenu(GMenu* bar, const char* label, const ObjectPtr<GMenu>& menu) {
-  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
-}
-
-struct MenuData {
-  AboutInfo info;
-  shell::AppHandle opener;
-};
-
-MenuData& menu_data(gpointer application) {
-  return *static_cast<MenuData*>(g_object_get_data(G_OBJECT(application), "vornik-menu"));
+void show_about(gpointer application) {
+  const AboutInfo& info = menu_data(application).info;
+  gtk_show_about_dialog(active_window(application), "program-name", info.product_name.c_str(),
+                        "version", info.version.c_str(), "logo-icon-name", info.icon_name.c_str(),
+                        nullptr);
 }
 
 void open_in_browser(gpointer application) {
@@ -74,226 +90,166 @@ void open_in_browser(gpointer application) {
   }
 }
 
+void print(gpointer application) {
+  if (WebKitWebView* view = active_view(application)) {
+    print_page(view, active_window(application));
+  }
+}
+
+void close_window(GtkWindow* window) {
+  gtk_window_close(window);
+}
+
+void toggle_full_screen(GtkWindow* window) {
+  if (gtk_window_is_fullscreen(window)) {
+    gtk_window_unfullscreen(window);
+  } else {
+    gtk_window_fullscreen(window);
+  }
+}
+
+void minimize(GtkWindow* window) {
+  gtk_window_minimize(window);
+}
+
+void toggle_maximized(GtkWindow* window) {
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void on_window(gpointer application, void (*act)(GtkWindow*)) {
+  if (GtkWindow* window = active_window(application)) {
+    act(window);
+  }
+}
+
+// The roads the menu carries out itself; the find bar, the page zoom and the notifications
+// register the actions of theirs.
+bool menu_carries_out(menu::Road road) {
+  switch (road) {
+    case menu::Road::FindBar:
+    case menu::Road::PageZoom:
+    case menu::Road::NotificationAnswer:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void carry_out(gpointer application, const menu::CommandEntry& entry) {
+  switch (entry.road) {
+    case menu::Road::AboutBox:
+      return show_about(application);
+    case menu::Road::Quit:
+      return g_application_quit(G_APPLICATION(application));
+    case menu::Road::OpenInBrowser:
+      return open_in_browser(application);
+    case menu::Road::CloseWindow:
+      return on_window(application, close_window);
+    case menu::Road::Print:
+      return print(application);
+    case menu::Road::Editing:
+      return edit(application, entry.editing);
+    case menu::Road::Reload:
+      return reload_view(active_view(application), entry.reload);
+    case menu::Road::FullScreen:
+      return on_window(application, toggle_full_screen);
+    case menu::Road::Minimize:
+      return on_window(application, minimize);
+    case menu::Road::Maximize:
+      return on_window(application, toggle_maximized);
+    case menu::Road::FindBar:
+    case menu::Road::PageZoom:
+    case menu::Road::NotificationAnswer:
+      return;
+  }
+}
+
+void on_activate(GSimpleAction* action, GVariant*, gpointer application) {
+  const auto* entry =
+      static_cast<const menu::CommandEntry*>(g_object_get_data(G_OBJECT(action), kCommandKey));
+  carry_out(application, *entry);
+}
+
+// The table's entries live as long as the program, so the action can point at its own.
+void add_application_action(GtkApplication* application, const menu::CommandEntry& entry) {
+  std::string name(entry.action.substr(kApplicationScope.size()));
+  ObjectPtr<GSimpleAction> action(g_simple_action_new(name.c_str(), nullptr));
+  g_object_set_data(G_OBJECT(action.get()), kCommandKey, const_cast<menu::CommandEntry*>(&entry));
+  g_signal_connect(action.get(), "activate", G_CALLBACK(on_activate), application);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action.get()));
+}
+
+void add_actions(GtkApplication* application) {
+  for (const menu::CommandEntry& entry : menu::all_commands()) {
+    if (menu_carries_out(entry.road) && entry.action.starts_with(kApplicationScope)) {
+      add_application_action(application, entry);
+    }
+  }
+}
+
+void set_accelerators(GtkApplication* application) {
+  for (const menu::CommandEntry& entry : menu::all_commands()) {
+    std::vector<std::string> keys;
+    for (const menu::Shortcut& shortcut : menu::command_shortcuts(entry.command, kKeysPlatform)) {
+      keys.push_back(gtk_accelerator(shortcut));
+    }
+    if (keys.empty()) {
+      continue;
+    }
+    std::vector<const char*> list;
+    for (const std::string& key : keys) {
+      list.push_back(key.c_str());
+    }
+    list.push_back(nullptr);
+    const std::string action(entry.action);
+    gtk_application_set_accels_for_action(application, action.c_str(), list.data());
+  }
+}
+
+ObjectPtr<GMenu> section_model(menu::Section section, const std::string& product_name) {
+  ObjectPtr<GMenu> model(g_menu_new());
+  for (menu::Command command : section) {
+    const std::string label = menu::command_label(command, product_name);
+    const std::string action(menu::command_entry(command).action);
+    g_menu_append(model.get(), label.c_str(), action.c_str());
+  }
+  return model;
+}
+
+// A check item is a plain item of a stateful action: the action that owns its state ticks it.
+ObjectPtr<GMenu> menu_model(const menu::Menu& shown, const std::string& product_name) {
+  ObjectPtr<GMenu> model(g_menu_new());
+  for (menu::Section section : shown.sections) {
+    ObjectPtr<GMenu> part = section_model(section, product_name);
+    g_menu_append_section(model.get(), nullptr, G_MENU_MODEL(part.get()));
+  }
+  return model;
+}
+
+ObjectPtr<GMenu> menu_bar_model(const std::string& product_name) {
+  ObjectPtr<GMenu> bar(g_menu_new());
+  for (const menu::Menu& shown : menu::menu_bar()) {
+    const std::string title = menu::menu_title(shown.id, product_name);
+    ObjectPtr<GMenu> model = menu_model(shown, product_name);
+    g_menu_append_submenu(bar.get(), title.c_str(), G_MENU_MODEL(model.get()));
+  }
+  return bar;
+}
+
 }  // namespace
 
 void install_app_menu(GtkApplication* application, const AboutInfo& about,
                       shell::AppHandle opener) {
   g_object_set_data_full(
-      G_OBJECT(application), "vornik-menu", new MenuData{about, opener},
+      G_OBJECT(application), kMenuDataKey, new MenuData{about, opener},
       +[](gpointer data) { delete static_cast<MenuData*>(data); });
-
-  static const GActionEntry kEntries[] = {
-      {"about",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         const AboutInfo& info = menu_data(app).info;
-         gtk_show_about_dialog(active_window(app), "program-name", info.product_name.c_str(),
-                               "version", info.version.c_str(), "logo-icon-name",
-                               info.icon_name.c_str(), nullptr);
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"quit",
-       +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"open-in-browser",
-       +[](GSimpleAction*, GVariant*, gpointer app) { open_in_browser(app); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"close-window",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         if (GtkWindow* window = active_window(app)) {
-           gtk_window_close(window);
-         }
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"print",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         if (WebKitWebView* view = active_view(app)) {
-           print_page(view, active_window(app));
-         }
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"undo",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_UNDO); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"redo",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_REDO); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"cut",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_CUT); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"copy",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_COPY); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"paste",
-       +[](GSimpleAction*, GVariant*, gpointer app) { editing(app, WEBKIT_EDITING_COMMAND_PASTE); },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"select-all",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         editing(app, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"reload",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         reload_view(active_view(app), ReloadKind::Normal);
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"reload-bypass-cache",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         reload_view(active_view(app), ReloadKind::BypassCache);
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"fullscreen",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         if (GtkWindow* window = active_window(app)) {
-           if (gtk_window_is_fullscreen(window)) {
-             gtk_window_unfullscreen(window);
-           } else {
-             gtk_window_fullscreen(window);
-           }
-         }
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"minimize",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         if (GtkWindow* window = active_window(app)) {
-           gtk_window_minimize(window);
-         }
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-      {"zoom",
-       +[](GSimpleAction*, GVariant*, gpointer app) {
-         if (GtkWindow* window = active_window(app)) {
-           if (gtk_window_is_maximized(window)) {
-             gtk_window_unmaximize(window);
-           } else {
-             gtk_window_maximize(window);
-           }
-         }
-       },
-       nullptr,
-       nullptr,
-       nullptr,
-       {}},
-  };
-  g_action_map_add_action_entries(G_ACTION_MAP(application), kEntries, G_N_ELEMENTS(kEntries),
-                                  application);
-
-  struct Accel {
-    const char* action;
-    const char* keys[4];
-  };
-  static const Accel kAccels[] = {
-      {"app.quit", {"<Control>q", nullptr}},
-      // With Shift: Ctrl+O is Open everywhere else, and a page is likelier to take it for its
-      // own.
-      {"app.open-in-browser", {"<Control><Shift>o", nullptr}},
-      {"app.close-window", {"<Control>w", nullptr}},
-      {"app.print", {"<Control>p", nullptr}},
-      {"app.undo", {"<Control>z", nullptr}},
-      {"app.redo", {"<Control><Shift>z", "<Control>y", nullptr}},
-      {"app.cut", {"<Control>x", nullptr}},
-      {"app.copy", {"<Control>c", nullptr}},
-      {"app.paste", {"<Control>v", nullptr}},
-      {"app.select-all", {"<Control>a", nullptr}},
-      {"app.reload", {"<Control>r", "F5", nullptr}},
-      {"app.reload-bypass-cache", {"<Control><Shift>r", nullptr}},
-      {"app.fullscreen", {"F11", nullptr}},
-      {"app.minimize", {"<Control>m", nullptr}},
-      // The page's own find and zoom, on the window; "app.zoom" is the window's. Alt+Left and
-      // Alt+Right are the window's own keys (history_keys): the engine keeps arrow keys.
-      {"win.find", {"<Control>f", nullptr}},
-      {"win.find-next", {"<Control>g", nullptr}},
-      {"win.find-previous", {"<Control><Shift>g", nullptr}},
-      {"win.page-zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add", nullptr}},
-      {"win.page-zoom-out", {"<Control>minus", "<Control>KP_Subtract", nullptr}},
-      {"win.page-zoom-reset", {"<Control>0", "<Control>KP_0", nullptr}},
-  };
-  for (const Accel& accel : kAccels) {
-    gtk_application_set_accels_for_action(application, accel.action, accel.keys);
-  }
-
-  ObjectPtr<GMenu> bar(g_menu_new());
-  ObjectPtr<GMenu> app_menu(g_menu_new());
-  std::string about_label = "About " + about.product_name;
-  append_section(app_menu.get(), section({{about_label.c_str(), "app.about"}}));
-  append_section(app_menu.get(), section({{"Allow Notifications", "app.allow-notifications"}}));
-  append_section(app_menu.get(), section({{"Quit", "app.quit"}}));
-  append_submenu(bar.get(), about.product_name.c_str(), app_menu);
-
-  ObjectPtr<GMenu> file(g_menu_new());
-  const std::string open_in_browser_label(menu_texts::kOpenInBrowser);
-  append_section(file.get(), section({{open_in_browser_label.c_str(), "app.open-in-browser"}}));
-  append_section(file.get(), section({{"Close Window", "app.close-window"}}));
-  append_submenu(bar.get(), "File", file);
-
-  ObjectPtr<GMenu> edit(g_menu_new());
-  append_section(edit.get(), section({{"Undo", "app.undo"}, {"Redo", "app.redo"}}));
-  append_section(edit.get(), section({{"Cut", "app.cut"},
-                                      {"Copy", "app.copy"},
-                                      {"Paste", "app.paste"},
-                                      {"Select All", "app.select-all"}}));
-  append_section(edit.get(), section({{"Find\u2026", "win.find"}}));
-  append_submenu(bar.get(), "Edit", edit);
-
-  ObjectPtr<GMenu> view(g_menu_new());
-  append_section(view.get(), section({{"Reload", "app.reload"}}));
-  append_section(view.get(), section({{"Zoom In", "win.page-zoom-in"},
-                                      {"Zoom Out", "win.page-zoom-out"},
-                                      {"Actual Size", "win.page-zoom-reset"}}));
-  append_section(view.get(), section({{"Full Screen", "app.fullscreen"}}));
-  append_submenu(bar.get(), "View", view);
-
-  ObjectPtr<GMenu> window(g_menu_new());
-  append_section(window.get(), section({{"Minimize", "app.minimize"}, {"Zoom", "app.zoom"}}));
-  append_section(window.get(), section({{"Close Window", "app.close-window"}}));
-  append_submenu(bar.get(), "Window", window);
-
-  append_submenu(bar.get(), "Help", ObjectPtr<GMenu>(g_menu_new()));
-
+  add_actions(application);
+  set_accelerators(application);
+  ObjectPtr<GMenu> bar = menu_bar_model(about.product_name);
   gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The standard application menu with its actions and shortcuts.
+// The core's menu table (src/menu) as the application's menu bar, actions and accelerators.
 
 #include <gtk/gtk.h>
 

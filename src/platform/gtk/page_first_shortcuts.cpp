@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "menu/keys.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
 namespace vornik::platform::gtk {
@@ -29,6 +30,9 @@ ObjectPtr<GtkEventController> application_shortcuts(GtkWindow* window) {
 }  // namespace
 
 void let_page_handle_keys_first(GtkWindow* window) {
+  if (!menu::kPageHasKeysFirst) {
+    return;
+  }
   ObjectPtr<GtkEventController> controller = application_shortcuts(window);
   if (!controller) {
     return;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Keyboard shortcuts that wait for the page: a key press goes to the web view first, and an
-// application shortcut acts only when the page leaves the key unhandled.
+// Keyboard shortcuts that wait for the page, as the core's menu::kPageHasKeysFirst says: a key
+// press goes to the web view first, and an application shortcut acts only when the page leaves
+// the key unhandled.
 
 #include <gtk/gtk.h>
 
