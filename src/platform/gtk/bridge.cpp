@@ -17,7 +17,6 @@
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/scheme_response.hpp"
 #include "platform/gtk/script_messages.hpp"
-#include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
 namespace {

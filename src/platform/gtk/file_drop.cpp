@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "names/shared_names.hpp"
 #include "platform/gtk/file_drop_answer.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/script_calls.hpp"
 #include "platform/gtk/script_messages.hpp"
-#include "platform/gtk/scripts.hpp"
 #include "web_features/file_drop_rules.hpp"
 
 namespace vornik::platform::gtk {

@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "names/shared_names.hpp"
+#include "page/frame_scripts.hpp"
 #include "platform/gtk/script_calls.hpp"
 #include "platform/gtk/script_messages.hpp"
-#include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/page_first_shortcuts.hpp"
 #include "platform/gtk/page_zoom.hpp"
+#include "platform/gtk/script_calls.hpp"
 #include "platform/gtk/scripts.hpp"
 #include "platform/gtk/web_features.hpp"
 #include "platform/gtk/web_view_settings.hpp"
@@ -163,7 +164,6 @@ ObjectPtr<WebKitUserContentManager> GtkWebWindow::make_content(
   scripts.opener_link_listener = environment.opener_link_listener;
   scripts.initialization_scripts = settings_.initialization_scripts;
   frames_.install(content.get());
-  install_history_keys(content.get());
   install_document_scripts(content.get(), document_scripts(std::move(scripts)));
   return content;
 }
@@ -321,8 +321,7 @@ void GtkWebWindow::evaluate_script(std::string script) {
   if (!alive()) {
     return;
   }
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  run_script(view_, script, nullptr);
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

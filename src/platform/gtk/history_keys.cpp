@@ -1,9 +1,14 @@
 #include "platform/gtk/history_keys.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "menu/history_keys.hpp"
+#include "names/shared_names.hpp"
+#include "platform/gtk/accelerators.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "platform/gtk/scripts.hpp"
+#include "platform/gtk/script_messages.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -24,6 +29,14 @@ void go_forward(WebKitWebView* view) {
   }
 }
 
+void go(WebKitWebView* view, menu::Direction direction) {
+  if (direction == menu::Direction::Back) {
+    go_back(view);
+  } else {
+    go_forward(view);
+  }
+}
+
 gboolean on_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
   if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) {
     return FALSE;
@@ -40,16 +53,25 @@ gboolean on_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
   }
 }
 
-void on_page_key(WebKitUserContentManager*, JSCValue* value, gpointer view) {
+// The view, for as long as it lives: the content manager may outlast it.
+struct ViewRef {
+  explicit ViewRef(WebKitWebView* view) { g_weak_ref_init(&ref, view); }
+  ~ViewRef() { g_weak_ref_clear(&ref); }
+  ViewRef(const ViewRef&) = delete;
+  ViewRef& operator=(const ViewRef&) = delete;
+  GWeakRef ref;
+};
+
+void on_page_key(const ViewRef& view, JSCValue* value) {
   if (!jsc_value_is_string(value)) {
     return;
   }
+  ObjectPtr<WebKitWebView> alive(
+      static_cast<WebKitWebView*>(g_weak_ref_get(const_cast<GWeakRef*>(&view.ref))));
   CharPtr text(jsc_value_to_string(value));
-  std::string_view where = text ? text.get() : "";
-  if (where == kHistoryBack) {
-    go_back(WEBKIT_WEB_VIEW(view));
-  } else if (where == kHistoryForward) {
-    go_forward(WEBKIT_WEB_VIEW(view));
+  std::optional<menu::Direction> direction = menu::history_direction(text ? text.get() : "");
+  if (alive && direction) {
+    go(alive.get(), *direction);
   }
 }
 
@@ -65,40 +87,36 @@ gboolean on_window_key(GtkWidget* window, GVariant* back, gpointer view) {
   if (focus_in_view(window, WEBKIT_WEB_VIEW(view))) {
     return FALSE;
   }
-  if (g_variant_get_boolean(back)) {
-    go_back(WEBKIT_WEB_VIEW(view));
-  } else {
-    go_forward(WEBKIT_WEB_VIEW(view));
-  }
+  go(WEBKIT_WEB_VIEW(view),
+     g_variant_get_boolean(back) ? menu::Direction::Back : menu::Direction::Forward);
   return TRUE;
 }
 
-void add_window_key(GtkEventController* keys, const char* trigger, bool back, WebKitWebView* view) {
-  GtkShortcut* shortcut = gtk_shortcut_new(gtk_shortcut_trigger_parse_string(trigger),
+void add_window_key(GtkEventController* keys, const menu::HistoryShortcut& key,
+                    WebKitWebView* view) {
+  const std::string trigger = gtk_accelerator(key.shortcut);
+  GtkShortcut* shortcut = gtk_shortcut_new(gtk_shortcut_trigger_parse_string(trigger.c_str()),
                                            gtk_callback_action_new(on_window_key, view, nullptr));
-  gtk_shortcut_set_arguments(shortcut, g_variant_new_boolean(back));
+  gtk_shortcut_set_arguments(shortcut,
+                             g_variant_new_boolean(key.direction == menu::Direction::Back));
   gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(keys), shortcut);
 }
 
 }  // namespace
 
-void install_history_keys(WebKitUserContentManager* content) {
-  webkit_user_content_manager_register_script_message_handler(content, kHistoryHandler,
-                                                              kHistoryWorld);
-  add_user_script(content, kHistoryKeysScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                  kHistoryWorld);
-}
-
 void attach_history_keys(GtkApplicationWindow* window, WebKitWebView* view) {
-  std::string signal = std::string("script-message-received::") + kHistoryHandler;
-  g_signal_connect_object(webkit_web_view_get_user_content_manager(view), signal.c_str(),
-                          G_CALLBACK(on_page_key), view, static_cast<GConnectFlags>(0));
+  // The keys the history keys' script (document_scripts) saw the page leave alone.
+  auto page_view = std::make_shared<ViewRef>(view);
+  listen_to_script_messages(webkit_web_view_get_user_content_manager(view), kHistoryHandler,
+                            kHistoryWorld,
+                            [page_view](JSCValue* value) { on_page_key(*page_view, value); });
 
   // In the bubble phase, as the application's shortcuts: a focused entry has the key first.
   GtkEventController* keys = gtk_shortcut_controller_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_BUBBLE);
-  add_window_key(keys, "<Alt>Left", true, view);
-  add_window_key(keys, "<Alt>Right", false, view);
+  for (const menu::HistoryShortcut& key : menu::history_shortcuts(kKeysPlatform)) {
+    add_window_key(keys, key, view);
+  }
   gtk_widget_add_controller(GTK_WIDGET(window), keys);
 
   // A legacy controller sees the raw press and leaves every other button to the view.

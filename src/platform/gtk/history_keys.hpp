@@ -1,7 +1,8 @@
 #pragma once
 
-// Back and Forward in the window's history: Alt+Left and Alt+Right, page-first, and the mouse's
-// back and forward buttons. Where there is nowhere to go they do nothing.
+// Back and Forward in the window's history: the core's history keys (menu/history_keys.hpp),
+// page-first, and the mouse's back and forward buttons. Where there is nowhere to go they do
+// nothing.
 //
 // A key press in the web view goes to the page, and a script of the shell's own reports the
 // ones the page did not prevent; a key press elsewhere in the window (the find bar) is the
@@ -12,8 +13,6 @@
 
 namespace vornik::platform::gtk {
 
-// Before the view is made: the script and its message handler, in a world of their own.
-void install_history_keys(WebKitUserContentManager* content);
 // Once the view is made and put in the window.
 void attach_history_keys(GtkApplicationWindow* window, WebKitWebView* view);
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "names/shared_names.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/script_messages.hpp"
-#include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/app_badge.hpp"
 

@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "names/shared_names.hpp"
+#include "page/frame_scripts.hpp"
 #include "page/notice_page.hpp"
 #include "platform/gtk/script_calls.hpp"
-#include "platform/gtk/scripts.hpp"
 
 namespace vornik::platform::gtk {
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "names/shared_names.hpp"
 #include "platform/gtk/desktop_notifications.hpp"
 #include "platform/gtk/frame_notes.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/permission_question.hpp"
 #include "platform/gtk/script_calls.hpp"
-#include "platform/gtk/scripts.hpp"
 #include "url/url.hpp"
 #include "web_features/capture_asker.hpp"
 #include "web_features/capture_frames.hpp"
