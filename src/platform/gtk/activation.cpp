@@ -4,9 +4,12 @@
 #include <gdk/wayland/gdkwayland.h>
 #endif
 
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/gtk/wayland_activation.hpp"
+#include "window/activation_tokens.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
@@ -38,28 +41,37 @@ GApplicationClass* parent_class() {
 
 void add_platform_data(GApplication* application, GVariantBuilder* builder) {
   // Ahead of what GTK adds, so that a reader that takes the first entry takes ours.
-  const std::string& own = tokens_of(application)->own;
-  if (!own.empty() && g_utf8_validate(own.c_str(), -1, nullptr)) {
-    g_variant_builder_add(builder, "{sv}", kActivationTokenKey, g_variant_new_string(own.c_str()));
-    g_variant_builder_add(builder, "{sv}", kStartupIdKey, g_variant_new_string(own.c_str()));
+  // A string in the platform data must be UTF-8.
+  std::optional<std::string> own = token_to_send(tokens_of(application)->own);
+  if (own && g_utf8_validate(own->c_str(), -1, nullptr)) {
+    g_variant_builder_add(builder, "{sv}", kActivationTokenKey, g_variant_new_string(own->c_str()));
+    g_variant_builder_add(builder, "{sv}", kStartupIdKey, g_variant_new_string(own->c_str()));
   }
   parent_class()->add_platform_data(application, builder);
 }
 
-void before_emit(GApplication* application, GVariant* platform_data) {
-  const char* token = nullptr;
-  if (!g_variant_lookup(platform_data, kActivationTokenKey, "&s", &token)) {
-    g_variant_lookup(platform_data, kStartupIdKey, "&s", &token);
+void hold(ActivationTokens* tokens, RequestTokens request) {
+  tokens->pending = std::move(request.pending);
+  tokens->from_another_start = request.from_another_start;
+}
+
+std::optional<std::string_view> platform_value(GVariant* platform_data, const char* key) {
+  const char* value = nullptr;
+  if (!g_variant_lookup(platform_data, key, "&s", &value)) {
+    return std::nullopt;
   }
-  tokens_of(application)->pending = token != nullptr ? token : "";
-  tokens_of(application)->from_another_start = true;
+  return std::string_view(value);
+}
+
+void before_emit(GApplication* application, GVariant* platform_data) {
+  hold(tokens_of(application), tokens_while_handling(request_activation_token(
+                                   platform_value(platform_data, kActivationTokenKey),
+                                   platform_value(platform_data, kStartupIdKey))));
   parent_class()->before_emit(application, platform_data);
 }
 
 void after_emit(GApplication* application, GVariant* platform_data) {
-  // A token is for the request it came with, never for a later one.
-  tokens_of(application)->pending.clear();
-  tokens_of(application)->from_another_start = false;
+  hold(tokens_of(application), tokens_after_handling());
   parent_class()->after_emit(application, platform_data);
 }
 
@@ -125,7 +137,7 @@ GtkApplication* new_activating_application(const char* id, GApplicationFlags fla
 }
 
 void present_with_token(GtkWindow* window, std::string& token) {
-  std::string used = std::exchange(token, {});
+  std::string used = take_token(token);
   bool wayland = on_wayland(window);
   if (!used.empty() && !wayland) {
     // On X11 the id carries the time of the user's action, by which the window manager decides.

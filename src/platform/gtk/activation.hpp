@@ -1,10 +1,7 @@
 #pragma once
 
-// Activation tokens: the desktop's word that the user asked for the window, without which a
-// compositor keeps it behind whatever has the focus. A start is handed one in its environment
-// (XDG_ACTIVATION_TOKEN on Wayland, DESKTOP_STARTUP_ID on X11) or in the platform data of a
-// request; a start that hands its request to the running instance sends its own along; the
-// instance presents its window with the token of the request it is handling.
+// Activation tokens (window/activation_tokens.hpp) in GApplication's platform data, and a
+// window presented with one on X11 and on Wayland.
 
 #include <gtk/gtk.h>
 

@@ -10,6 +10,8 @@
 
 #include "downloads/download_file.hpp"
 #include "downloads/download_name.hpp"
+#include "downloads/download_refresh.hpp"
+#include "downloads/engine_failure.hpp"
 #include "platform/gtk/download_panel.hpp"
 #include "platform/gtk/frame_notes.hpp"
 #include "platform/gtk/launcher_badge.hpp"
@@ -17,8 +19,20 @@
 namespace vornik::platform::gtk {
 namespace {
 
-// Progress comes many times a second; the panel and the docks need a few.
-constexpr gint64 kRefreshEveryUs = 150 * 1000;
+EngineFailure failure_of(const GError* error) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    return EngineFailure::CancelledByUser;
+  }
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+    return EngineFailure::Destination;
+  }
+  return EngineFailure::Transfer;
+}
+
+// The engine words a failed file in the system's words only.
+bool says_out_of_space(const GError* error) {
+  return error->message != nullptr && std::strstr(error->message, g_strerror(ENOSPC)) != nullptr;
+}
 
 std::optional<std::uint64_t> total_of(WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
@@ -173,18 +187,10 @@ void EngineDownloads::on_received(WebKitDownload* download, guint64, gpointer da
 void EngineDownloads::on_failed(WebKitDownload*, GError* error, gpointer data) {
   auto* tracked = static_cast<Tracked*>(data);
   tracked->failed = true;
-  if (tracked->problem ||
-      g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-    return;
-  }
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
-    // The engine says only that the file failed, in the system's words.
-    const bool full =
-        error->message != nullptr && std::strstr(error->message, g_strerror(ENOSPC)) != nullptr;
-    tracked->problem = full ? DownloadProblem::NoSpace : problem_of_folder(tracked->folder);
-  } else {
-    tracked->problem = DownloadProblem::Interrupted;
-  }
+  const EngineFailure failure = failure_of(error);
+  tracked->problem = problem_after_engine_failure(
+      tracked->problem, failure, failure == EngineFailure::Destination && says_out_of_space(error),
+      tracked->folder);
 }
 
 void EngineDownloads::on_finished(WebKitDownload*, gpointer data) {
@@ -296,14 +302,15 @@ void EngineDownloads::ask_to_stop(GtkWindow* window, std::function<void()> close
 }
 
 void EngineDownloads::changed() {
-  const gint64 now = g_get_monotonic_time();
-  if (now - last_refresh_us_ >= kRefreshEveryUs) {
+  const std::optional<std::chrono::milliseconds> wait =
+      download_refresh_wait(std::chrono::microseconds(g_get_monotonic_time() - last_refresh_us_));
+  if (!wait) {
     refresh();
     return;
   }
   if (refresh_source_ == 0) {
-    const auto wait_ms = static_cast<guint>((kRefreshEveryUs - (now - last_refresh_us_)) / 1000);
-    refresh_source_ = refresh_after(wait_ms, &EngineDownloads::refresh_source_);
+    refresh_source_ =
+        refresh_after(static_cast<guint>(wait->count()), &EngineDownloads::refresh_source_);
   }
 }
 

@@ -3,31 +3,41 @@
 #include <string>
 
 #include "platform/gtk/desktop_notifications.hpp"
+#include "platform/gtk/load_stage.hpp"
 #include "platform/gtk/local_content_scheme.hpp"
 #include "platform/gtk/notice_scheme.hpp"
 #include "platform/gtk/spell_checking.hpp"
+#include "window/first_load.hpp"
+#include "window/website_data.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
 
-constexpr char kSpellingSet[] = "vornik-spelling-set";
+constexpr char kSpellingStart[] = "vornik-spelling-start";
 
-void configure_spelling_once(WebKitWebContext* context) {
-  if (g_object_get_data(G_OBJECT(context), kSpellingSet) != nullptr) {
-    return;
+// The context carries when its dictionaries load; it outlives every view.
+SpellingStart& spelling_start_of(WebKitWebContext* context) {
+  auto* start = static_cast<SpellingStart*>(g_object_get_data(G_OBJECT(context), kSpellingStart));
+  if (start == nullptr) {
+    start = new SpellingStart();
+    g_object_set_data_full(
+        G_OBJECT(context), kSpellingStart, start,
+        +[](gpointer data) { delete static_cast<SpellingStart*>(data); });
   }
-  g_object_set_data(G_OBJECT(context), kSpellingSet, GINT_TO_POINTER(1));
-  configure_spell_checking(context);
+  return *start;
 }
 
-void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
-  // A failed load finishes without committing.
-  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  const PageLoadStage stage = page_load_stage(event);
+  if (!SpellingStart::first_page_reached(stage)) {
     return;
   }
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
-                                       context);
-  configure_spelling_once(static_cast<WebKitWebContext*>(context));
+                                       data);
+  auto* context = static_cast<WebKitWebContext*>(data);
+  if (spelling_start_of(context).on_first_page_load(stage)) {
+    configure_spell_checking(context);
+  }
 }
 
 struct IdleSpelling {
@@ -38,8 +48,8 @@ gboolean on_idle_spelling(gpointer data) {
   auto* idle = static_cast<IdleSpelling*>(data);
   ObjectPtr<WebKitWebContext> context(
       static_cast<WebKitWebContext*>(g_weak_ref_get(&idle->context)));
-  if (context) {
-    configure_spelling_once(context.get());
+  if (context && spelling_start_of(context.get()).on_idle()) {
+    configure_spell_checking(context.get());
   }
   return G_SOURCE_REMOVE;
 }
@@ -56,11 +66,10 @@ EngineSession make_engine_session(GtkApplication* application, const AppContext&
                                   shell::Services& services) {
   EngineSession engine;
   engine.web_context.reset(webkit_web_context_new());
-  // Cookies, storage and cache persist as a browser's do, under the application's own name.
-  const std::string& id = context.config.identifier();
-  CharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
-  CharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  engine.network_session.reset(webkit_network_session_new(data_dir.get(), cache_dir.get()));
+  WebsiteDataFolders folders = website_data_folders(g_get_user_data_dir(), g_get_user_cache_dir(),
+                                                    context.config.identifier());
+  engine.network_session.reset(
+      webkit_network_session_new(folders.data.c_str(), folders.cache.c_str()));
   engine.downloads = std::make_unique<EngineDownloads>(application, context.config, services);
   engine.downloads->attach(engine.network_session.get());
   register_notice_scheme(engine.web_context.get());
@@ -72,8 +81,7 @@ EngineSession make_engine_session(GtkApplication* application, const AppContext&
 }
 
 void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view) {
-  // The spelling is checked in this process, so no web process misses the languages. The commit
-  // comes before the page can take typing. The context outlives every view.
+  // The spelling is checked in this process, so no web process misses the languages.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed),
                    engine.web_context.get());
 }

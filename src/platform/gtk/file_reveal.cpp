@@ -1,6 +1,7 @@
 #include "platform/gtk/file_reveal.hpp"
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "window/file_reveal_timing.hpp"
 
 #include <gtk/gtk.h>
 
@@ -14,8 +15,7 @@ namespace {
 constexpr const char* file_manager_name = "org.freedesktop.FileManager1";
 constexpr const char* file_manager_path = "/org/freedesktop/FileManager1";
 constexpr const char* file_manager_interface = "org.freedesktop.FileManager1";
-// The bus may have to start the file manager first; allow for a slow start.
-constexpr int call_timeout_ms = 60 * 1000;
+constexpr int call_timeout_ms = static_cast<int>(kFileManagerAnswerWait.count());
 
 void on_show_items_done(GObject* source, GAsyncResult* result, gpointer /*data*/) {
   // Nothing in the answer is of use; it is taken only to be freed.

@@ -1,27 +1,19 @@
 #include "platform/gtk/local_content_scheme.hpp"
 
+#include <optional>
 #include <string>
 
 #include "config/local_content.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/scheme_response.hpp"
+#include "window/local_content_request.hpp"
 
 namespace vornik::platform::gtk {
 namespace {
 
-const char* content_type(std::string_view path) {
-  if (path.ends_with(".html")) {
-    return "text/html";
-  }
-  return "application/octet-stream";
-}
-
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* assets = static_cast<const AssetStore*>(data);
-  std::string path = webkit_uri_scheme_request_get_path(request);
-  if (path.empty() || path == "/") {
-    path = "/index.html";
-  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
   std::string host;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) {
     OwnedPtr<GUri, g_uri_unref> parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
@@ -29,14 +21,16 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
       host = g_uri_get_host(parsed.get());
     }
   }
-  auto asset = host == kLocalContentHost ? assets->lookup(path) : std::nullopt;
+  std::optional<LocalContentFile> file = local_content_file(host, path != nullptr ? path : "");
+  auto asset = file ? assets->lookup(file->path) : std::nullopt;
   if (!asset) {
     finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;
   }
   auto size = static_cast<gint64>(asset->size());
   ObjectPtr<GInputStream> stream = text_stream(std::move(*asset));
-  webkit_uri_scheme_request_finish(request, stream.get(), size, content_type(path));
+  std::string type(file->content_type);
+  webkit_uri_scheme_request_finish(request, stream.get(), size, type.c_str());
 }
 
 }  // namespace

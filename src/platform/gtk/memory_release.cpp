@@ -2,19 +2,21 @@
 
 #include <malloc.h>
 
+#include "platform/gtk/load_stage.hpp"
+#include "window/first_load.hpp"
+
 namespace vornik::platform::gtk {
+
 namespace {
 
-// The first page runs its own start-up scripts after the load event.
-constexpr guint kSettleSeconds = 2;
-
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED) {
+  std::optional<std::chrono::seconds> delay = memory_release_delay(page_load_stage(event));
+  if (!delay) {
     return;
   }
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), nullptr);
   g_timeout_add_seconds(
-      kSettleSeconds,
+      static_cast<guint>(delay->count()),
       +[](gpointer) -> gboolean {
         malloc_trim(0);
         return G_SOURCE_REMOVE;

@@ -1,12 +1,11 @@
 #include "platform/gtk/start_environment.hpp"
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "window/start_environment_choices.hpp"
 
 #include <glob.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
-
-#include <string_view>
 
 namespace vornik::platform::gtk {
 namespace {
@@ -18,78 +17,54 @@ bool has_gpu_render_node() {
   return any;
 }
 
-bool user_chose_renderer() {
-  if (g_getenv("GSK_RENDERER") != nullptr) {
-    return true;
-  }
-  const char* debug = g_getenv("GDK_DEBUG");
-  return debug != nullptr && std::string_view(debug).find("gl-") != std::string_view::npos;
-}
-
-void change(StartEnvironment& environment, const char* name, const std::string& value) {
-  const char* original = g_getenv(name);
-  environment.changes.push_back(
-      {name, original ? std::optional<std::string>(original) : std::nullopt});
-  g_setenv(name, value.c_str(), TRUE);
-}
-
-// Without a GPU, GL runs on software rasterisers: GTK opening it for the display costs about
-// 90 ms at start, and the engine's compositing with it costs shader compiles before the first
-// frame and tens of MiB. Cairo draws the same window; the view draws without compositing (its
-// settings say so), so the engine's buffer sharing, which only compositing uses, is off too.
-void choose_software_drawing(StartEnvironment& environment) {
-  change(environment, "GSK_RENDERER", "cairo");
-  const char* debug = g_getenv("GDK_DEBUG");
-  change(environment, "GDK_DEBUG",
-         debug != nullptr && *debug != '\0' ? std::string(debug) + ",gl-disable" : "gl-disable");
-  if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER") == nullptr) {
-    change(environment, "WEBKIT_DISABLE_DMABUF_RENDERER", "1");
-  }
-}
-
-// Drawing in software, GTK paints each frame into new images as large as the area that changed,
-// and for the engine's view, one drawing GTK cannot see into, that area is the whole view: three
-// images a frame, 4 MiB each at 1280x840. glibc maps blocks as large as the largest it has
-// unmapped on their own, so every frame's images were mapped, faulted in and cleared by the
-// kernel and unmapped again, some 3000 pages a frame. With both limits above a frame's images the
-// heap keeps them for the next frame; the release after the first load still trims the start's.
-void keep_frame_images_in_heap() {
-  constexpr int kLargest = 32 * 1024 * 1024;  // the most glibc lets the heap serve
-  mallopt(M_MMAP_THRESHOLD, kLargest);
-  mallopt(M_TRIM_THRESHOLD, kLargest);
-}
-
-std::string nonempty_variable(const char* name) {
+std::optional<std::string> variable(const char* name) {
   const char* value = g_getenv(name);
-  return value != nullptr ? value : "";
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Wayland's token is used once, by this process; a program it launches must not inherit it.
-// X11's startup id is GTK's to read and clear.
-std::string take_activation_token(bool may_change) {
-  std::string token = nonempty_variable("XDG_ACTIVATION_TOKEN");
-  if (!token.empty() && may_change) {
-    g_unsetenv("XDG_ACTIVATION_TOKEN");
+StartFacts read_facts() {
+  StartFacts facts;
+  facts.gpu_render_node = has_gpu_render_node();
+  facts.gsk_renderer = variable("GSK_RENDERER");
+  facts.gdk_debug = variable("GDK_DEBUG");
+  facts.webkit_disable_dmabuf_renderer = variable("WEBKIT_DISABLE_DMABUF_RENDERER");
+  facts.xdg_activation_token = variable("XDG_ACTIVATION_TOKEN");
+  facts.desktop_startup_id = variable("DESKTOP_STARTUP_ID");
+  return facts;
+}
+
+void apply_changes(StartEnvironment& environment, const std::vector<VariableChange>& changes) {
+  for (const VariableChange& change : changes) {
+    if (change.given_back) {
+      environment.changes.push_back({change.name, variable(change.name.c_str())});
+    }
+    if (change.value) {
+      g_setenv(change.name.c_str(), change.value->c_str(), TRUE);
+    } else {
+      g_unsetenv(change.name.c_str());
+    }
   }
-  return token.empty() ? nonempty_variable("DESKTOP_STARTUP_ID") : token;
 }
 
 StartEnvironment settle(bool may_change) {
+  StartChoices choices = choose_start_environment(read_facts());
   StartEnvironment environment;
-  environment.activation_token = take_activation_token(may_change);
-  environment.software_rendering = !user_chose_renderer() && !has_gpu_render_node();
-  if (environment.software_rendering && may_change) {
-    choose_software_drawing(environment);
-    keep_frame_images_in_heap();
+  environment.activation_token = std::move(choices.activation_token);
+  environment.software_rendering = choices.software_rendering;
+  if (may_change) {
+    apply_changes(environment, choices.changes);
+    if (choices.heap_limits) {
+      mallopt(M_MMAP_THRESHOLD, static_cast<int>(choices.heap_limits->mmap_threshold));
+      mallopt(M_TRIM_THRESHOLD, static_cast<int>(choices.heap_limits->trim_threshold));
+    }
   }
-  // The process-wide connection made here is the one the application uses later.
+  // After the changes above: a connection that is made starts GDBus's thread. The process-wide
+  // connection made here is the one the application uses later.
   if (ObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)}) {
     environment.session_bus = true;
   } else if (may_change) {
-    // The engine hands the bus named here to its sandboxed web processes and aborts the whole
-    // program when that bus's socket does not exist. An empty address names no bus, and GLib
-    // starts none for it. A failed connection leaves no thread behind.
-    change(environment, "DBUS_SESSION_BUS_ADDRESS", "");
+    // A failed connection leaves no thread behind.
+    apply_changes(environment, changes_without_session_bus());
   }
   return environment;
 }
