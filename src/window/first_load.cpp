@@ -22,10 +22,6 @@ bool SpellingStart::take() {
   return true;
 }
 
-bool SpellingStart::on_idle() {
-  return take();
-}
-
 bool SpellingStart::on_first_page_load(PageLoadStage stage) {
   return first_page_reached(stage) && take();
 }

@@ -15,13 +15,12 @@ enum class PageLoadStage { Started, Redirected, Committed, Finished };
 std::optional<std::chrono::seconds> memory_release_delay(PageLoadStage stage);
 
 // The spelling dictionaries take tens of milliseconds of the thread, so the first page does not
-// wait for them. They load once: when the event loop is first idle after the start (usually
-// while the web process starts), at the latest when the first page commits or its load ends
-// without one. The commit comes before the page can take typing.
+// wait for them. They load once, when the first page commits or its load ends without one: the
+// commit comes before the page can take typing. Not earlier: while the web process starts, the
+// thread is on the way to the page's request (loading them then took 13 ms off that).
 class SpellingStart {
  public:
   // Whether to load the dictionaries now.
-  bool on_idle();
   bool on_first_page_load(PageLoadStage stage);
 
   // Whether the first page's load no longer matters to them.

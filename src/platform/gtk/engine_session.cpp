@@ -40,26 +40,6 @@ void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer 
   }
 }
 
-struct IdleSpelling {
-  GWeakRef context;
-};
-
-gboolean on_idle_spelling(gpointer data) {
-  auto* idle = static_cast<IdleSpelling*>(data);
-  ObjectPtr<WebKitWebContext> context(
-      static_cast<WebKitWebContext*>(g_weak_ref_get(&idle->context)));
-  if (context && spelling_start_of(context.get()).on_idle()) {
-    configure_spell_checking(context.get());
-  }
-  return G_SOURCE_REMOVE;
-}
-
-void free_idle_spelling(gpointer data) {
-  auto* idle = static_cast<IdleSpelling*>(data);
-  g_weak_ref_clear(&idle->context);
-  delete idle;
-}
-
 }  // namespace
 
 EngineSession make_engine_session(GtkApplication* application, const AppContext& context,
@@ -84,12 +64,6 @@ void complete_engine_session_after_first_page(const EngineSession& engine, WebKi
   // The spelling is checked in this process, so no web process misses the languages.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed),
                    engine.web_context.get());
-}
-
-void complete_engine_session_when_idle(const EngineSession& engine) {
-  auto* idle = new IdleSpelling{};
-  g_weak_ref_init(&idle->context, engine.web_context.get());
-  g_idle_add_full(G_PRIORITY_LOW, on_idle_spelling, idle, free_idle_spelling);
 }
 
 }  // namespace vornik::platform::gtk

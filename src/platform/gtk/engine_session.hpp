@@ -27,11 +27,7 @@ EngineSession make_engine_session(GtkApplication* application, const AppContext&
 
 // What the first page need not wait for: the spelling dictionaries, which take tens of
 // milliseconds of this thread, are loaded when `view` commits its first page (or ends its first
-// load without one), or earlier by complete_engine_session_when_idle.
+// load without one).
 void complete_engine_session_after_first_page(const EngineSession& engine, WebKitWebView* view);
-
-// Loads them once the event loop has nothing else to do, which is usually while the web process
-// starts, long before the first page commits.
-void complete_engine_session_when_idle(const EngineSession& engine);
 
 }  // namespace vornik::platform::gtk

@@ -100,9 +100,6 @@ Result<Ok, shell::RunError> GtkShell::begin() {
     return fail(shell::RunError{shell::RunError::Stage::Setup, *setup_error_});
   }
   dispatch_pending_events();
-  if (engine_) {
-    complete_engine_session_when_idle(*engine_);
-  }
   return Ok{};
 }
 

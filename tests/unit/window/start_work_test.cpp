@@ -23,9 +23,11 @@ class FirstPageStage : public testing::TestWithParam<StageCase> {};
 TEST_P(FirstPageStage, SpellingLoadsAtTheCommitOrAnEndWithoutOne) {
   SpellingStart start;
   EXPECT_EQ(start.on_first_page_load(GetParam().stage), GetParam().reached);
-  // Once only, whichever comes first.
-  EXPECT_EQ(start.on_idle(), !GetParam().reached);
-  EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Finished));
+  // Once only: what comes after a first page that was reached loads nothing more.
+  if (GetParam().reached) {
+    EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Committed));
+    EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Finished));
+  }
 }
 
 TEST_P(FirstPageStage, MemoryIsReleasedOnlyAfterTheLoadFinished) {
@@ -42,11 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstPageStage,
                                                    true}),
                          [](const auto& test_case) { return test_case.param.name; });
 
-TEST(SpellingStartOrder, AnIdleLoopFirstLeavesNothingForTheCommit) {
+TEST(SpellingStartOrder, NothingBeforeTheFirstPageCommitsThenOnce) {
   SpellingStart start;
-  EXPECT_TRUE(start.on_idle());
-  EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Committed));
-  EXPECT_FALSE(start.on_idle());
+  EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Started));
+  EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Redirected));
+  EXPECT_TRUE(start.on_first_page_load(PageLoadStage::Committed));
+  EXPECT_FALSE(start.on_first_page_load(PageLoadStage::Finished));
 }
 
 TEST(MemoryRelease, WaitsForTheFirstPagesOwnStartUpScripts) {
