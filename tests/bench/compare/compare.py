@@ -255,6 +255,7 @@ class Bench:
             watch.kill()
             watch.wait()
         times = {"screen": float(shown) - started, "load": report.time - started,
+                 "load_page": page_clock_load(report, started),
                  "request": (self.requested[requests] - started
                              if len(self.requested) > requests else None)}
         return program, home, times
@@ -308,8 +309,8 @@ class Bench:
 
 
 def measure(bench, runs):
-    figures = {c.key: {"screen": [], "load": [], "request": [], "pss": [], "tree": [],
-                       "download": [], "peak": [], "errors": []}
+    figures = {c.key: {"screen": [], "load": [], "load_page": [], "request": [], "pss": [],
+                       "tree": [], "download": [], "peak": [], "errors": []}
                for c in bench.contenders}
     for index in range(runs):
         # Interleaved, and in a rotating order, so that no contender always goes first.
@@ -341,6 +342,16 @@ def measure(bench, runs):
     return figures
 
 
+def page_clock_load(report, started):
+    """When the load event came by the page's own clock, in seconds after `started` (monotonic),
+    or None when the page did not say."""
+    at = report.body.get("at") if isinstance(report.body, dict) else None
+    if not isinstance(at, (int, float)):
+        return None
+    wall_minus_monotonic = time.time() - time.monotonic()
+    return at / 1000.0 - wall_minus_monotonic - started
+
+
 def median(values, form, measured=True):
     if not measured:
         return "not measured"
@@ -361,11 +372,13 @@ def table(bench, figures, runs):
                      + (f" {median(f['download'], '{:.2f} s')} | {median(f['peak'], '{:.0f} MiB')} |"
                         if download else ""))
     lines += ["", "Timeline, medians in seconds after the spawn:", "",
-              "| | request reaches the service | load event | page on screen |",
-              "|---|---:|---:|---:|"]
+              "| | request reaches the service | load event, by the page's clock "
+              "| load event reaches the service | page on screen |",
+              "|---|---:|---:|---:|---:|"]
     for contender in bench.contenders:
         f = figures[contender.key]
         lines.append(f"| {contender.label} | {median(f['request'], '{:.3f}')} | "
+                     f"{median(f['load_page'], '{:.3f}')} | "
                      f"{median(f['load'], '{:.3f}')} | {median(f['screen'], '{:.3f}')} |")
     lines.append("")
 
@@ -376,7 +389,10 @@ def table(bench, figures, runs):
         return statistics.median(a) / statistics.median(b)
     for text, key, other, metric in (
             ("page on screen, Vornik / Chromium (goal <= 1.0)", "vornik", "chromium", "screen"),
-            ("load event, Vornik / Chromium (goal <= 1.05)", "vornik", "chromium", "load"),
+            ("load event reaching the service, Vornik / Chromium (goal <= 1.05)", "vornik",
+             "chromium", "load"),
+            ("load event by the page's clock, Vornik / Chromium (goal <= 1.05)", "vornik",
+             "chromium", "load_page"),
             ("PSS in its own tree, Vornik / Chromium (goal <= 0.65)", "vornik", "chromium",
              "tree"),
             ("plain PSS, Vornik / Chromium", "vornik", "chromium", "pss"),
