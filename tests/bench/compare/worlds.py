@@ -39,8 +39,11 @@ import frames_page  # noqa: E402
 from compare import namespace, Run, Contender  # noqa: E402
 from compare import process_tree  # noqa: E402
 
-# The program's scripts in the order it adds them (gtk_web_window.cpp, then web_features.cpp):
-# (group, file in the build tree, world by its shared name or None for the page's, frames).
+# The program's scripts in the order it adds them (src/window/document_scripts.cpp): (group,
+# file in the build tree, world by its shared name or None for the page's, frames). The worlds
+# are all the one program world now; a group's own name here measures what a world of its own
+# would cost. The history keys' list is put in at run time, so its file has none: the script's
+# cost at a document's start is the same.
 SCRIPTS = (
     ("page world, top", "src/bridge/generated_scripts/bridge_page.js", None, "top"),
     ("bridge world", "src/bridge/generated_scripts/bridge_relay.js", "BRIDGE_WORLD", "top"),
