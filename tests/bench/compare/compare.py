@@ -76,8 +76,8 @@ def parse(argv):
 
 # Outside the namespaces: browsers, build, settings.
 
-def install_browsers():
-    missing = [p for p in BROWSER_PACKAGES if subprocess.run(
+def install_browsers(packages=BROWSER_PACKAGES):
+    missing = [p for p in packages if subprocess.run(
         ["dpkg-query", "-W", "-f=${Status}", p], capture_output=True, text=True
     ).stdout.strip() != "install ok installed"]
     if missing:
@@ -416,19 +416,7 @@ def inside(options, keep):
     with contextlib.ExitStack() as stack:
         run = Run(base, stack, primary, alternate, os.path.join(HERE, "pages"))
         try:
-            spki = subprocess.run(
-                "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
-                " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
-                cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
-            chosen = []
-            for contender in contenders(options, spki):
-                wanted = (contender.key in options.only if options.only
-                          else contender.key != "before" or options.before_build_dir)
-                if wanted and contender.found():
-                    chosen.append(contender)
-                elif wanted:
-                    print(f"Skipping {contender.label}: {contender.program} not found",
-                          flush=True)
+            chosen = found_contenders(options, service_spki(base))
             bench = Bench(run, options, chosen)
             figures = measure(bench, options.runs)
             print()
@@ -437,6 +425,30 @@ def inside(options, keep):
         finally:
             if options.keep_logs:
                 shutil.copytree(run.desktop.logs, options.keep_logs, dirs_exist_ok=True)
+
+
+def service_spki(base):
+    """The test service's public key, as a browser pins it (base64 of its SHA-256)."""
+    return subprocess.run(
+        "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
+        " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
+        cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
+
+
+def found_contenders(options, spki, among=None):
+    """The contenders asked for (--only, else all but "before" unless its build is given),
+    limited to the keys of `among` when given; one that cannot be found is said and skipped."""
+    chosen = []
+    for contender in contenders(options, spki):
+        if among is not None and contender.key not in among:
+            continue
+        wanted = (contender.key in options.only if options.only
+                  else contender.key != "before" or options.before_build_dir)
+        if wanted and contender.found():
+            chosen.append(contender)
+        elif wanted:
+            print(f"Skipping {contender.label}: {contender.program} not found", flush=True)
+    return chosen
 
 
 def hand_inside(options, argv):
@@ -454,22 +466,45 @@ def hand_inside(options, argv):
     return keep
 
 
-def main():
+def bench_main(script, parse, inside, what, outputs=(), before=None):
+    """A benchmark's main(): outside the namespaces, as root, `before(options)` (installing,
+    building), then the script again inside them with the build trees and service host handed
+    in; inside, `inside(options, keep)`. `outputs` are (flag, "folder" or "file") of options that
+    name where the run writes: made absolute, handed in and kept across the namespaces."""
     keep, argv = namespace.split_inside_flag(sys.argv[1:])
     options = parse(argv)
     if keep is not None:
         return inside(options, keep)
     if os.geteuid() != 0:
-        print("The comparison runs inside private namespaces and needs root.", file=sys.stderr)
+        print(f"{what} runs inside private namespaces and needs root.", file=sys.stderr)
         return 1
+    if before is not None:
+        before(options)
+    keep = hand_inside(options, argv)
+    for flag, kind in outputs:
+        name = flag.lstrip("-").replace("-", "_")
+        if not getattr(options, name):
+            continue
+        path = os.path.abspath(getattr(options, name))
+        setattr(options, name, path)
+        if kind == "folder":
+            os.makedirs(path, exist_ok=True)
+            keep.append(path)
+        else:
+            keep.append(os.path.dirname(path))
+        argv += [flag, path]
+    return namespace.run_inside(os.path.abspath(script), argv, keep)
+
+
+def install_and_build(options):
     install_browsers()
     if not options.no_build:
         build(options)
-    keep = hand_inside(options, argv)
-    if options.keep_logs:
-        os.makedirs(options.keep_logs, exist_ok=True)
-        keep.append(options.keep_logs)
-    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+
+
+def main():
+    return bench_main(__file__, parse, inside, "The comparison",
+                      outputs=(("--keep-logs", "folder"),), before=install_and_build)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ import json
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import time
 
@@ -58,16 +57,6 @@ def parse(argv):
     options.before_build_dir = None
     options.breakdown = False
     return options
-
-
-def install_chromium():
-    # Only the browser this comparison runs; compare.py's own list has more.
-    if shutil.which("chromium") is None:
-        print("Installing chromium to compare against", flush=True)
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        if subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends",
-                           "chromium"], env=env).returncode != 0:
-            print("Could not install it; its rows are skipped", flush=True)
 
 
 def start(bench, contender, count):
@@ -157,20 +146,7 @@ def inside(options, keep):
     with contextlib.ExitStack() as stack:
         run = Run(base, stack, primary, alternate, frames_page.PAGES)
         try:
-            spki = subprocess.run(
-                "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
-                " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
-                cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
-            wanted = options.only or list(CONTENDERS)
-            chosen = []
-            for contender in compare.contenders(options, spki):
-                if contender.key not in wanted or contender.key not in CONTENDERS:
-                    continue
-                if contender.found():
-                    chosen.append(contender)
-                else:
-                    print(f"Skipping {contender.label}: {contender.program} not found",
-                          flush=True)
+            chosen = compare.found_contenders(options, compare.service_spki(base), CONTENDERS)
             bench = compare.Bench(run, options, chosen)
             frames_page.install(bench)
             counts = (1, options.frames)
@@ -187,26 +163,17 @@ def inside(options, keep):
                 shutil.copytree(run.desktop.logs, options.keep_logs, dirs_exist_ok=True)
 
 
-def main():
-    keep, argv = namespace.split_inside_flag(sys.argv[1:])
-    options = parse(argv)
-    if keep is not None:
-        return inside(options, keep)
-    if os.geteuid() != 0:
-        print("The comparison runs inside private namespaces and needs root.", file=sys.stderr)
-        return 1
-    install_chromium()
+def install_and_build(options):
+    # Only the browser this comparison runs; compare.py's own list has more.
+    compare.install_browsers(["chromium"])
     if not options.no_build:
         compare.build(options)
-    keep = compare.hand_inside(options, argv)
-    if options.keep_logs:
-        os.makedirs(options.keep_logs, exist_ok=True)
-        keep.append(options.keep_logs)
-    if options.dump:
-        options.dump = os.path.abspath(options.dump)
-        argv += ["--dump", options.dump]
-        keep.append(os.path.dirname(options.dump))
-    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+
+
+def main():
+    return compare.bench_main(__file__, parse, inside, "The comparison",
+                              outputs=(("--keep-logs", "folder"), ("--dump", "file")),
+                              before=install_and_build)
 
 
 if __name__ == "__main__":

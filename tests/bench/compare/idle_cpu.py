@@ -293,20 +293,8 @@ def inside(options, keep):
     alternate = compare.cached(options.build_dir, "VORNIK_ALTERNATE_SERVICE_HOST")
     with contextlib.ExitStack() as stack:
         run = Run(base, stack, options.primary_host, alternate, os.path.join(HERE, "pages"))
-        spki = subprocess.run(
-            "openssl x509 -in server.pem -pubkey -noout | openssl pkey -pubin -outform der"
-            " | openssl dgst -sha256 -binary | base64", shell=True, check=True,
-            cwd=os.path.join(base, "tls"), capture_output=True, text=True).stdout.strip()
-        chosen = []
-        for contender in compare.contenders(options, spki):
-            if contender.key == "epiphany":
-                continue
-            wanted = (contender.key in options.only if options.only
-                      else contender.key != "before" or options.before_build_dir)
-            if wanted and contender.found():
-                chosen.append(contender)
-            elif wanted:
-                print(f"Skipping {contender.label}: {contender.program} not found", flush=True)
+        chosen = compare.found_contenders(options, compare.service_spki(base),
+                                          ("vornik", "before", "bare", "chromium"))
         bench = IdleBench(run, options, chosen)
         figures = measure(bench, options.runs, options.per_process)
         print()
@@ -315,20 +303,8 @@ def inside(options, keep):
 
 
 def main():
-    keep, argv = namespace.split_inside_flag(sys.argv[1:])
-    options = parse(argv)
-    if keep is not None:
-        return inside(options, keep)
-    if os.geteuid() != 0:
-        print("The measurement runs inside private namespaces and needs root.", file=sys.stderr)
-        return 1
-    keep = compare.hand_inside(options, argv)
-    if options.perf:
-        options.perf = os.path.abspath(options.perf)
-        os.makedirs(options.perf, exist_ok=True)
-        argv += ["--perf", options.perf]
-        keep.append(options.perf)
-    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+    return compare.bench_main(__file__, parse, inside, "The measurement",
+                              outputs=(("--perf", "folder"),))
 
 
 if __name__ == "__main__":

@@ -220,20 +220,8 @@ def interesting(key):
 
 
 def main():
-    keep, argv = namespace.split_inside_flag(sys.argv[1:])
-    options = parse(argv)
-    if keep is not None:
-        return inside(options, keep)
-    if os.geteuid() != 0:
-        print("The timeline runs inside private namespaces and needs root.", file=sys.stderr)
-        return 1
-    keep = compare.hand_inside(options, argv)
-    if options.strace:
-        options.strace = os.path.abspath(options.strace)
-        os.makedirs(options.strace, exist_ok=True)
-        argv += ["--strace", options.strace]
-        keep.append(options.strace)
-    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+    return compare.bench_main(__file__, parse, inside, "The timeline",
+                              outputs=(("--strace", "folder"),))
 
 
 if __name__ == "__main__":

@@ -337,19 +337,8 @@ def inside(options, keep):
 
 
 def main():
-    keep, argv = namespace.split_inside_flag(sys.argv[1:])
-    options = parse(argv)
-    if keep is not None:
-        return inside(options, keep)
-    if os.geteuid() != 0:
-        print("The measurement runs inside private namespaces and needs root.", file=sys.stderr)
-        return 1
-    keep = compare.hand_inside(options, argv)
-    if options.dump:
-        options.dump = os.path.abspath(options.dump)
-        argv += ["--dump", options.dump]
-        keep.append(os.path.dirname(options.dump))
-    return namespace.run_inside(os.path.abspath(__file__), argv, keep)
+    return compare.bench_main(__file__, parse, inside, "The measurement",
+                              outputs=(("--dump", "file"),))
 
 
 if __name__ == "__main__":
