@@ -5,25 +5,17 @@
 //
 //   vornik_screen_watch RRGGBB TIMEOUT_SECONDS   prints "ready", then the time, or exits 1.
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
-#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+
+#include "root_damage.hpp"
 
 namespace {
 
 // The marker is far larger than this, so a sparse look at a damaged area finds it.
 constexpr int kStep = 8;
-
-double now() {
-  timespec time{};
-  clock_gettime(CLOCK_MONOTONIC, &time);
-  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
 
 bool shows(Display* display, Window root, const XRectangle& area, unsigned long wanted) {
   if (area.width == 0 || area.height == 0) {
@@ -52,34 +44,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const unsigned long wanted = std::strtoul(argv[1], nullptr, 16);
-  const double deadline = now() + std::atof(argv[2]);
-  Display* display = XOpenDisplay(nullptr);
-  int event_base = 0, error_base = 0;
-  if (display == nullptr || !XDamageQueryExtension(display, &event_base, &error_base)) {
-    std::fprintf(stderr, "no X display with the DAMAGE extension\n");
+  const double deadline = vornik::bench::monotonic_seconds() + std::atof(argv[2]);
+  vornik::bench::RootDamage damage;
+  if (!damage.ok()) {
     return 2;
   }
-  Window root = DefaultRootWindow(display);
-  Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
-  XSync(display, False);
   std::printf("ready\n");
   std::fflush(stdout);
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  while (now() < deadline) {
-    if (XPending(display) == 0) {
-      poll(&connection, 1, 50);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(display, &event);
-    if (event.type != event_base + XDamageNotify) {
-      continue;
-    }
-    const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-    if (shows(display, root, notify.area, wanted)) {
-      std::printf("%.6f\n", now());
-      XDamageDestroy(display, damage);
-      XCloseDisplay(display);
+  while (std::optional<XRectangle> area = damage.next(deadline)) {
+    if (shows(damage.display(), damage.root(), *area, wanted)) {
+      std::printf("%.6f\n", vornik::bench::monotonic_seconds());
       return 0;
     }
   }
