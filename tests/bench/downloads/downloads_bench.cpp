@@ -22,6 +22,7 @@
 
 #include "commands/base64.hpp"
 #include "names/shared_names.hpp"
+#include "page_bytes.hpp"
 #include "support/private_session.hpp"
 #include "support/process_memory.hpp"
 #include "support/program_window.hpp"
@@ -40,17 +41,7 @@ constexpr const char* kFileName = "bench.bin";
 // A link to a Blob of incompressible bytes, made by the page itself.
 std::string page_html(std::size_t size, bool naive) {
   std::string html = "<a id=file download=\"" + std::string(kFileName) +
-                     "\">file</a><script>(function () {"
-                     "const size = " +
-                     std::to_string(size) +
-                     ";"
-                     "const bytes = new Uint8Array(size);"
-                     "let x = 2463534242;"
-                     "for (let i = 0; i < size; i += 4) {"
-                     "  x ^= x << 13; x ^= x >>> 17; x ^= x << 5;"
-                     "  bytes[i] = x; bytes[i + 1] = x >>> 8; bytes[i + 2] = x >>> 16;"
-                     "  bytes[i + 3] = x >>> 24;"
-                     "}"
+                     "\">file</a><script>(function () {" + vornik::bench::page_bytes_script(size) +
                      "document.getElementById('file').href ="
                      "  URL.createObjectURL(new Blob([bytes]));"
                      "window.benchReady = true;"

@@ -30,6 +30,7 @@
 #include "chromium_download.hpp"
 #include "config/app_configuration.hpp"
 #include "finished_file.hpp"
+#include "page_bytes.hpp"
 #include "support/private_session.hpp"
 #include "support/process_memory.hpp"
 #include "support/program_window.hpp"
@@ -68,17 +69,7 @@ std::string service_url(const std::string& path) {
 
 // A Blob of incompressible bytes, made by the page itself and kept for the click.
 std::string blob_page(std::uint64_t size) {
-  return "<p>bench</p><script>(function () {"
-         "const size = " +
-         std::to_string(size) +
-         ";"
-         "const bytes = new Uint8Array(size);"
-         "let x = 2463534242;"
-         "for (let i = 0; i < size; i += 4) {"
-         "  x ^= x << 13; x ^= x >>> 17; x ^= x << 5;"
-         "  bytes[i] = x; bytes[i + 1] = x >>> 8; bytes[i + 2] = x >>> 16;"
-         "  bytes[i + 3] = x >>> 24;"
-         "}"
+  return "<p>bench</p><script>(function () {" + vornik::bench::page_bytes_script(size) +
          "window.benchBlob = new Blob([bytes]);"
          "window.benchReady = true;"
          "})();</script>";
