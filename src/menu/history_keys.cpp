@@ -1,5 +1,7 @@
 #include "menu/history_keys.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "browsing/history_script.hpp"
 #include "names/shared_names.hpp"
 
@@ -19,15 +21,9 @@ constexpr HistoryKey kHistoryKeys[] = {
     {Platform::MacOS, primary(character(']')), Direction::Forward},
 };
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  return out + "\"";
+// A string literal of the script's, as JSON writes it.
+std::string script_string(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump();
 }
 
 std::string flag(std::string_view name, bool value) {
@@ -37,9 +33,9 @@ std::string flag(std::string_view name, bool value) {
 // One key as the script tests it against a keyboard event.
 std::string script_entry(const HistoryShortcut& key) {
   const Modifiers& held = key.shortcut.held;
-  return "{key: " + quoted(page_key_name(key.shortcut.key)) + ", " + flag("ctrlKey", held.control) +
-         flag("altKey", held.alt) + flag("shiftKey", held.shift) + flag("metaKey", held.command) +
-         "go: " + quoted(history_word(key.direction)) + "}";
+  return "{key: " + script_string(page_key_name(key.shortcut.key)) + ", " +
+         flag("ctrlKey", held.control) + flag("altKey", held.alt) + flag("shiftKey", held.shift) +
+         flag("metaKey", held.command) + "go: " + script_string(history_word(key.direction)) + "}";
 }
 
 constexpr std::string_view kKeysPlace = "/*HISTORY_KEYS*/";

@@ -31,4 +31,8 @@ std::string take_token(std::string& token) {
   return std::exchange(token, {});
 }
 
+StartActivation start_activation(bool from_another_start) {
+  return from_another_start ? StartActivation::ShowAllWindows : StartActivation::ShowUnshownWindows;
+}
+
 }  // namespace vornik

@@ -36,4 +36,14 @@ RequestTokens tokens_after_handling();
 // A token is used once: the showing that takes it leaves none behind.
 std::string take_token(std::string& token);
 
+enum class StartActivation {
+  // The start's own activation: its windows came forward as they were made, and bringing
+  // them again would undo a minimise the user made in between.
+  ShowUnshownWindows,
+  // A plain second start brings the running window forward.
+  ShowAllWindows,
+};
+
+StartActivation start_activation(bool from_another_start);
+
 }  // namespace vornik

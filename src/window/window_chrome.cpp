@@ -12,8 +12,4 @@ ChromeAppearance chrome_appearance(const std::optional<shell::Rgba>& background)
   return weighted < 10000u * 128u ? ChromeAppearance::Dark : ChromeAppearance::Light;
 }
 
-StartActivation start_activation(bool from_another_start) {
-  return from_another_start ? StartActivation::ShowAllWindows : StartActivation::ShowUnshownWindows;
-}
-
 }  // namespace vornik

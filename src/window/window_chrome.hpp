@@ -1,7 +1,6 @@
 #pragma once
 
-// The look of what the window draws around the page, and what the desktop does when the
-// program is started while it runs.
+// The look of what the window draws around the page.
 
 #include <optional>
 
@@ -14,15 +13,5 @@ enum class ChromeAppearance { Light, Dark };
 // The chrome is as dark as the page behind it: light chrome around a dark service would
 // glare. Without a background of its own the window follows the service, which is dark.
 ChromeAppearance chrome_appearance(const std::optional<shell::Rgba>& background);
-
-enum class StartActivation {
-  // The start's own activation: its windows came forward as they were made, and bringing
-  // them again would undo a minimise the user made in between.
-  ShowUnshownWindows,
-  // A plain second start brings the running window forward.
-  ShowAllWindows,
-};
-
-StartActivation start_activation(bool from_another_start);
 
 }  // namespace vornik

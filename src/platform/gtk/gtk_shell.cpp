@@ -11,7 +11,7 @@
 #include "platform/gtk/session_bus.hpp"
 #include "platform/gtk/url_opener.hpp"
 #include "platform/posix/home_folder.hpp"
-#include "window/window_chrome.hpp"
+#include "window/activation_tokens.hpp"
 
 namespace vornik::platform::gtk {
 namespace {

@@ -3,45 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "support/request_head.hpp"
 #include "support/test_certificate.hpp"
 
 namespace vornik::bench {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
-
-struct Head {
-  std::string first_line;
-  bool complete = false;
-};
-
-// One request head: lines up to the blank one.
-Head read_head(GInputStream* in) {
-  GDataInputStream* data = g_data_input_stream_new(in);
-  g_filter_input_stream_set_close_base_stream(G_FILTER_INPUT_STREAM(data), FALSE);
-  Head head;
-  for (bool at_first = true;; at_first = false) {
-    gsize length = 0;
-    char* line = g_data_input_stream_read_line(data, &length, nullptr, nullptr);
-    if (line == nullptr) {
-      break;
-    }
-    std::string text(line, length);
-    g_free(line);
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-    }
-    if (text.empty()) {
-      head.complete = true;
-      break;
-    }
-    if (at_first) {
-      head.first_line = text;
-    }
-  }
-  g_object_unref(data);
-  return head;
-}
 
 bool write_all(GIOStream* stream, const void* bytes, std::size_t size) {
   return g_output_stream_write_all(g_io_stream_get_output_stream(stream), bytes, size, nullptr,
@@ -160,7 +128,8 @@ void AttachmentServer::accept_loop() {
 
 void AttachmentServer::answer(GSocket* socket) {
   GSocketConnection* connection = g_socket_connection_factory_create_connection(socket);
-  Head tunnel = read_head(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
+  testing::RequestHead tunnel =
+      testing::read_request_head(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
   if (tunnel.first_line.rfind("CONNECT ", 0) != 0) {
     write_text(G_IO_STREAM(connection), "HTTP/1.1 405 Not a tunnel\r\nContent-Length: 0\r\n\r\n");
     g_object_unref(connection);
@@ -180,7 +149,7 @@ void AttachmentServer::answer(GSocket* socket) {
 
 void AttachmentServer::serve_request(GIOStream* tls) {
   // One request a connection: the client opens another tunnel for the next.
-  Head request = read_head(g_io_stream_get_input_stream(tls));
+  testing::RequestHead request = testing::read_request_head(g_io_stream_get_input_stream(tls));
   if (!request.complete) {
     return;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "window/activation_tokens.hpp"
 #include "window/view_features.hpp"
 #include "window/window_chrome.hpp"
 #include "window/window_closing.hpp"

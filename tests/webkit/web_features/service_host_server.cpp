@@ -2,37 +2,11 @@
 
 #include <utility>
 
+#include "support/request_head.hpp"
 #include "support/test_certificate.hpp"
 
 namespace vornik::testing {
 namespace {
-
-// One request head: lines up to the blank one. The first line, or empty when there was none.
-std::string read_head(GInputStream* in) {
-  GDataInputStream* data = g_data_input_stream_new(in);
-  g_filter_input_stream_set_close_base_stream(G_FILTER_INPUT_STREAM(data), FALSE);
-  std::string first;
-  for (bool at_first = true;; at_first = false) {
-    gsize length = 0;
-    char* line = g_data_input_stream_read_line(data, &length, nullptr, nullptr);
-    if (line == nullptr) {
-      break;
-    }
-    std::string text(line, length);
-    g_free(line);
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-    }
-    if (text.empty()) {
-      break;
-    }
-    if (at_first) {
-      first = text;
-    }
-  }
-  g_object_unref(data);
-  return first;
-}
 
 bool write_all(GIOStream* stream, const std::string& text) {
   return g_output_stream_write_all(g_io_stream_get_output_stream(stream), text.data(), text.size(),
@@ -105,7 +79,8 @@ gboolean ServiceHostServer::on_incoming(GSocketService*, GSocketConnection* conn
 }
 
 void ServiceHostServer::answer(GSocketConnection* connection) {
-  std::string tunnel = read_head(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
+  std::string tunnel =
+      read_request_head(g_io_stream_get_input_stream(G_IO_STREAM(connection))).first_line;
   if (tunnel.rfind("CONNECT ", 0) != 0 || certificate_ == nullptr) {
     write_all(G_IO_STREAM(connection), "HTTP/1.1 405 Not a tunnel\r\nContent-Length: 0\r\n\r\n");
     return;
@@ -117,7 +92,7 @@ void ServiceHostServer::answer(GSocketConnection* connection) {
   }
   if (g_tls_connection_handshake(G_TLS_CONNECTION(tls), nullptr, nullptr)) {
     // One request a connection: each page is small.
-    if (!read_head(g_io_stream_get_input_stream(tls)).empty()) {
+    if (!read_request_head(g_io_stream_get_input_stream(tls)).first_line.empty()) {
       std::string page =
           "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
           "Cache-Control: no-store\r\nContent-Length: " +
