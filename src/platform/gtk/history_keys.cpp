@@ -1,6 +1,5 @@
 #include "platform/gtk/history_keys.hpp"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -53,25 +52,13 @@ gboolean on_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
   }
 }
 
-// The view, for as long as it lives: the content manager may outlast it.
-struct ViewRef {
-  explicit ViewRef(WebKitWebView* view) { g_weak_ref_init(&ref, view); }
-  ~ViewRef() { g_weak_ref_clear(&ref); }
-  ViewRef(const ViewRef&) = delete;
-  ViewRef& operator=(const ViewRef&) = delete;
-  GWeakRef ref;
-};
-
-void on_page_key(const ViewRef& view, JSCValue* value) {
+void on_page_key(WebKitWebView* view, JSCValue* value) {
   if (!jsc_value_is_string(value)) {
     return;
   }
-  ObjectPtr<WebKitWebView> alive(
-      static_cast<WebKitWebView*>(g_weak_ref_get(const_cast<GWeakRef*>(&view.ref))));
   CharPtr text(jsc_value_to_string(value));
-  std::optional<menu::Direction> direction = menu::history_direction(text ? text.get() : "");
-  if (alive && direction) {
-    go(alive.get(), *direction);
+  if (std::optional<menu::Direction> direction = menu::history_direction(text ? text.get() : "")) {
+    go(view, *direction);
   }
 }
 
@@ -106,10 +93,8 @@ void add_window_key(GtkEventController* keys, const menu::HistoryShortcut& key,
 
 void attach_history_keys(GtkApplicationWindow* window, WebKitWebView* view) {
   // The keys the history keys' script (document_scripts) saw the page leave alone.
-  auto page_view = std::make_shared<ViewRef>(view);
-  listen_to_script_messages(webkit_web_view_get_user_content_manager(view), kHistoryHandler,
-                            kHistoryWorld,
-                            [page_view](JSCValue* value) { on_page_key(*page_view, value); });
+  listen_to_view_messages(view, kHistoryHandler, kHistoryWorld,
+                          [view](JSCValue* value) { on_page_key(view, value); });
 
   // In the bubble phase, as the application's shortcuts: a focused entry has the key first.
   GtkEventController* keys = gtk_shortcut_controller_new();

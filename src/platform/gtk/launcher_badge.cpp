@@ -21,19 +21,6 @@ struct LauncherEntry {
   LauncherProgress progress;
 };
 
-struct ViewBadge {
-  AppConfiguration config;
-  WebKitWebView* view;
-  ObjectPtr<WebKitUserContentManager> content;
-  gulong listening = 0;
-
-  ~ViewBadge() {
-    if (g_signal_handler_is_connected(content.get(), listening)) {
-      g_signal_handler_disconnect(content.get(), listening);
-    }
-  }
-};
-
 // One Update signal from the application's own object, with the properties that changed.
 void send_update(GApplication* application, const LauncherEntry& entry,
                  GVariantBuilder* properties) {
@@ -104,18 +91,19 @@ std::string text_of(JSCValue* message) {
   return text ? text.get() : "";
 }
 
-void on_call(ViewBadge* self, JSCValue* message, WebKitScriptMessageReply* reply) {
-  const char* uri = webkit_web_view_get_uri(self->view);
+void on_call(WebKitWebView* view, const AppConfiguration& config, JSCValue* message,
+             WebKitScriptMessageReply* reply) {
+  const char* uri = webkit_web_view_get_uri(view);
   auto page = url::parse(uri != nullptr ? uri : "");
-  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(self->view));
+  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
   GtkApplication* application = root != nullptr && GTK_IS_WINDOW(root)
                                     ? gtk_window_get_application(GTK_WINDOW(root))
                                     : nullptr;
   const char* answer = kBadgeNotAllowed;
   if (page && application != nullptr) {
-    auto count = launcher_count_for(page.value(), self->config, parse_badge_call(text_of(message)));
+    auto count = launcher_count_for(page.value(), config, parse_badge_call(text_of(message)));
     if (count) {
-      LauncherEntry* entry = entry_of(application, self->config);
+      LauncherEntry* entry = entry_of(application, config);
       entry->shown = count.value();
       tell_docks(G_APPLICATION(application), *entry);
       answer = kBadgeOk;
@@ -140,17 +128,10 @@ void tell_launcher_progress(GtkApplication* application, const AppConfiguration&
 }
 
 void attach_launcher_badge(WebKitWebView* view, const AppConfiguration& config) {
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  auto* self = new ViewBadge{
-      config, view,
-      ObjectPtr<WebKitUserContentManager>(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content)))};
-  g_object_set_data_full(
-      G_OBJECT(view), "vornik-launcher-badge", self,
-      +[](gpointer data) { delete static_cast<ViewBadge*>(data); });
-  self->listening = listen_to_script_messages_with_reply(
-      content, kBadgeHandler, kBadgeWorld,
-      [self](JSCValue* message, WebKitScriptMessageReply* reply) {
-        on_call(self, message, reply);
+  listen_to_view_messages_with_reply(
+      view, kBadgeHandler, kBadgeWorld,
+      [view, config](JSCValue* message, WebKitScriptMessageReply* reply) {
+        on_call(view, config, message, reply);
       });
 }
 

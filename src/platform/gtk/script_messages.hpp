@@ -23,4 +23,11 @@ gulong listen_to_script_messages(WebKitUserContentManager* content, const char* 
 gulong listen_to_script_messages_with_reply(WebKitUserContentManager* content, const char* name,
                                             const char* world, ScriptMessageWithReply callback);
 
+// The same on the view's content manager, for as long as the view lives: the handler, and the
+// callback with what it holds, go with the view.
+void listen_to_view_messages(WebKitWebView* view, const char* name, const char* world,
+                             ScriptMessage callback);
+void listen_to_view_messages_with_reply(WebKitWebView* view, const char* name, const char* world,
+                                        ScriptMessageWithReply callback);
+
 }  // namespace vornik::platform::gtk
