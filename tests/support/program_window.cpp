@@ -45,6 +45,10 @@ WebKitWebView* ProgramWindow::view() {
   return window != nullptr ? window->web_view() : nullptr;
 }
 
+void ProgramWindow::use_mock_capture_devices() {
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view()), TRUE);
+}
+
 bool ProgramWindow::load_html(const std::string& html, const std::string& url) {
   webkit_web_view_load_html(view(), html.c_str(), url.c_str());
   return wait_for_load(view());

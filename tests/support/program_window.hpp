@@ -26,6 +26,9 @@ class ProgramWindow {
   const std::string& home() const { return home_; }
   std::string downloads() const { return home_ + "/Downloads"; }
 
+  // The engine's stand-in camera, microphone and screen, so that capture needs no device.
+  void use_mock_capture_devices();
+
   // Loads a document with this URL (no network needed) and waits until it has loaded.
   bool load_html(const std::string& html, const std::string& url);
 

@@ -23,11 +23,6 @@ using testing::press_button;
 using testing::ProgramWindow;
 using testing::question_text;
 
-void use_mock_devices(ProgramWindow& program) {
-  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(program.view()),
-                                                  TRUE);
-}
-
 // What the page got: "live video,audio" for the tracks it was given, or the error's name.
 const char* const kCapture =
     "window.capture = (constraints, display) => (display"
@@ -56,7 +51,7 @@ class CaptureQuestion : public ::testing::TestWithParam<AskedCase> {};
 TEST_P(CaptureQuestion, ServicePageIsAskedAndGetsTheAnswer) {
   const AskedCase& row = GetParam();
   ProgramWindow program;
-  use_mock_devices(program);
+  program.use_mock_capture_devices();
   ASSERT_TRUE(program.load_html(std::string("<script>") + kCapture + "</script>",
                                 program.primary_url("/call")));
   testing::evaluate_json(program.view(), std::string("window.got = null; capture(") +
@@ -108,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 // not, so the engine refuses the frame before any question could be put.
 TEST(CaptureRefused, FrameOfAnotherOriginIsRefusedWithoutAsking) {
   ProgramWindow program;
-  use_mock_devices(program);
+  program.use_mock_capture_devices();
   ASSERT_TRUE(program.load_html(
       "<script>window.said = []; addEventListener('message', e => said.push(e.data));</script>"
       "<iframe sandbox='allow-scripts' srcdoc=\"<script>"
@@ -137,7 +132,7 @@ class CaptureFrames : public ::testing::Test {
       : server({program.context().config.primary_service_host(),
                 program.context().config.alternate_service_host()},
                kFrameAsks) {
-    use_mock_devices(program);
+    program.use_mock_capture_devices();
     server.serve(program.view());
   }
   // The live capture ends with its page, and its threads with it, well before the process's

@@ -20,11 +20,6 @@ using testing::press_button;
 using testing::ProgramWindow;
 using testing::question_text;
 
-void use_mock_devices(ProgramWindow& program) {
-  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(program.view()),
-                                                  TRUE);
-}
-
 // "live video" for a stream, or the error's name.
 const char* const kShare =
     "<script>window.share = () => navigator.mediaDevices.getDisplayMedia({video: true}).then("
@@ -42,7 +37,7 @@ bool no_question(ProgramWindow& program) {
 
 TEST(ScreenSharing, AServicePageIsAskedAndARefusalHolds) {
   ProgramWindow program;
-  use_mock_devices(program);
+  program.use_mock_capture_devices();
   ASSERT_TRUE(program.load_html(kShare, program.primary_url("/session")));
   testing::evaluate_json(program.view(),
                          "window.got = null; share().then(r => { window.got = r; }); return 0;");
@@ -60,7 +55,7 @@ TEST(ScreenSharing, AServicePageIsAskedAndARefusalHolds) {
 
 TEST(ScreenSharing, APageOffTheServiceIsNotAsked) {
   ProgramWindow program;
-  use_mock_devices(program);
+  program.use_mock_capture_devices();
   ASSERT_TRUE(program.load_html(kShare, off_the_service(program)));
   EXPECT_EQ(testing::evaluate_json(program.view(), "return share();"),
             testing::json_quoted("error NotAllowedError"));
@@ -69,7 +64,7 @@ TEST(ScreenSharing, APageOffTheServiceIsNotAsked) {
 
 TEST(ScreenSharing, AFrameOfAnotherOriginIsNotAsked) {
   ProgramWindow program;
-  use_mock_devices(program);
+  program.use_mock_capture_devices();
   ASSERT_TRUE(program.load_html(
       "<iframe sandbox='allow-scripts' style='width: 300px; height: 200px; border: 0' srcdoc=\""
       "<script>addEventListener('click', () => navigator.mediaDevices.getDisplayMedia("
