@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import compare  # noqa: E402
+import sched_timeline  # noqa: E402
 import frames_page  # noqa: E402
 import worlds  # noqa: E402
 from compare import namespace, Run, Contender  # noqa: E402
@@ -41,6 +42,11 @@ def parse(argv):
     parser.add_argument("--strace", metavar="FOLDER",
                         help="also trace every process's execs and connects with strace into "
                              "FOLDER, one file a start (the times are wall-clock)")
+    parser.add_argument("--sched", metavar="FOLDER",
+                        help="instead of the marker library, record the machine with perf into "
+                             "FOLDER: when each of the engine's processes was exec'd and what the "
+                             "web process's main thread ran before the page's request, in plain "
+                             "starts")
     parser.add_argument("--all", action="store_true",
                         help="every event, also those of the engine's inner workings")
     parser.add_argument("--stretch", action="store_true",
@@ -125,6 +131,8 @@ def inside(options, keep):
                 log_path = os.path.join(base, f"timeline-{index}-{contender.key}.log")
                 options.env = user_env + [f"LD_PRELOAD={preload}",
                                           f"VORNIK_TIMELINE_LOG={log_path}"]
+                if options.sched:
+                    options.env = list(user_env)
                 if options.stretch:
                     options.env = stretch_env(options, contender, user_env)
                 mark, first = run.server.mark(), len(bench.requested)
@@ -143,6 +151,10 @@ def inside(options, keep):
                     bench.frame_requests.clear()
                     if contender.key not in ("vornik", "before"):
                         continue
+                if options.sched:
+                    sched_timeline.note_start(
+                        options.sched, contender.key, contender.label, contender.program,
+                        bench.requested[first] if len(bench.requested) > first else None)
                 events = events_of(log_path, program.pid, bench.started)
                 for name in ("request", "load", "screen"):
                     if times.get(name) is not None:
@@ -220,8 +232,20 @@ def interesting(key):
 
 
 def main():
-    return compare.bench_main(__file__, parse, inside, "The timeline",
-                              outputs=(("--strace", "folder"),))
+    keep, argv = namespace.split_inside_flag(sys.argv[1:])
+    options = parse(argv)
+    outputs = (("--strace", "folder"), ("--sched", "folder"))
+    if keep is not None or not options.sched or os.geteuid() != 0:
+        return compare.bench_main(__file__, parse, inside, "The timeline", outputs=outputs)
+    if not sched_timeline.available():
+        print("--sched needs perf (Debian's linux-perf).", file=sys.stderr)
+        return 1
+    # perf watches from outside the namespaces, where it sees every process.
+    folder = os.path.abspath(options.sched)
+    with sched_timeline.recording(folder):
+        status = compare.bench_main(__file__, parse, inside, "The timeline", outputs=outputs)
+    sched_timeline.report(folder)
+    return status
 
 
 if __name__ == "__main__":
