@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "kept_states.hpp"
+
 namespace vornik {
 namespace {
 
-KeptState with_size(int width, int height) {
-  KeptState state;
-  state.window_size = KeptSize{width, height};
-  return state;
-}
-
 TEST(KeptState, WhatIsWrittenReadsBackTheSame) {
-  KeptState state = with_size(1000, 700);
+  KeptState state = kept(KeptSize{1000, 700});
   state.maximized = true;
   state.zoom = 125;
   EXPECT_EQ(read_kept_state(write_kept_state(state)), state);
@@ -47,7 +43,7 @@ TEST(KeptState, WhatMakesNoSenseIsLeftAtItsDefault) {
       {"NotAnObject", "[1000, 700]", defaults},
       {"Binary", "\x89PNG\r\n\x1a\n", defaults},
       {"Plain", R"({"window": {"width": 1000, "height": 700}, "zoom": 150})",
-       zoomed(with_size(1000, 700), 150)},
+       zoomed(kept(KeptSize{1000, 700}), 150)},
       {"HugeWindow", R"({"window": {"width": 100000, "height": 100000}})", defaults},
       {"OneSideHuge", R"({"window": {"width": 1000, "height": 100000}})", defaults},
       {"ZeroWidth", R"({"window": {"width": 0, "height": 700}})", defaults},
@@ -58,7 +54,7 @@ TEST(KeptState, WhatMakesNoSenseIsLeftAtItsDefault) {
       {"SizeBadZoomKept", R"({"window": {"width": 100000, "height": 1}, "zoom": 80})",
        zoomed(defaults, 80)},
       {"ZoomZero", R"({"window": {"width": 1000, "height": 700}, "zoom": 0})",
-       with_size(1000, 700)},
+       kept(KeptSize{1000, 700})},
       {"ZoomNegative", R"({"zoom": -125})", defaults},
       {"ZoomHuge", R"({"zoom": 1e308})", defaults},
       {"ZoomAsText", R"({"zoom": "125"})", defaults},

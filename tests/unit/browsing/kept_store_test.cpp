@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fake_kept_file.hpp"
+#include "kept_states.hpp"
 
 namespace vornik {
 namespace {
-
-KeptState sized(int width, int height) {
-  KeptState state;
-  state.window_size = KeptSize{width, height};
-  return state;
-}
 
 struct OpenCase {
   const char* name;
@@ -25,7 +20,7 @@ TEST(KeptStore, AMissingOrCorruptFileGivesTheDefaults) {
       {"Empty", "", KeptState{}},
       {"CutShort", R"({"window": {"width": 1000, "hei)", KeptState{}},
       {"NotJson", "\x89PNG\r\n", KeptState{}},
-      {"Readable", R"({"window": {"width": 1000, "height": 700}})", sized(1000, 700)},
+      {"Readable", R"({"window": {"width": 1000, "height": 700}})", kept(KeptSize{1000, 700})},
   };
   for (const OpenCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -36,28 +31,28 @@ TEST(KeptStore, AMissingOrCorruptFileGivesTheDefaults) {
 }
 
 TEST(KeptStore, TheFileIsReadOnceAndWrittenOnlyWhenWhatItHoldsChanges) {
-  FakeKeptFile file(write_kept_state(sized(1000, 700)));
+  FakeKeptFile file(write_kept_state(kept(KeptSize{1000, 700})));
   KeptStore store(file);
-  store.keep(sized(1000, 700));
+  store.keep(kept(KeptSize{1000, 700}));
   EXPECT_EQ(file.writes, 0);
-  store.keep(sized(1200, 700));
-  store.keep(sized(1200, 700));
+  store.keep(kept(KeptSize{1200, 700}));
+  store.keep(kept(KeptSize{1200, 700}));
   EXPECT_EQ(file.writes, 1);
   EXPECT_EQ(file.reads, 1);
-  EXPECT_EQ(read_kept_state(*file.bytes), sized(1200, 700));
+  EXPECT_EQ(read_kept_state(*file.bytes), kept(KeptSize{1200, 700}));
 }
 
 TEST(KeptStore, AFailedWriteKeepsTheStateInMemoryAndTriesAgain) {
   FakeKeptFile file;
   file.fails = true;
   KeptStore store(file);
-  store.keep(sized(900, 600));
-  EXPECT_EQ(store.state(), sized(900, 600));
+  store.keep(kept(KeptSize{900, 600}));
+  EXPECT_EQ(store.state(), kept(KeptSize{900, 600}));
   EXPECT_FALSE(file.bytes);
   file.fails = false;
-  store.keep(sized(900, 600));
+  store.keep(kept(KeptSize{900, 600}));
   ASSERT_TRUE(file.bytes);
-  EXPECT_EQ(read_kept_state(*file.bytes), sized(900, 600));
+  EXPECT_EQ(read_kept_state(*file.bytes), kept(KeptSize{900, 600}));
 }
 
 TEST(KeptStore, KeepsTheFormatOfEarlierRuns) {
@@ -67,7 +62,7 @@ TEST(KeptStore, KeepsTheFormatOfEarlierRuns) {
       "    \"maximized\": true,\n    \"width\": 1000\n  },\n  \"zoom\": 125\n}\n");
   const std::string earlier = *file.bytes;
   KeptStore store(file);
-  KeptState expected = sized(1000, 700);
+  KeptState expected = kept(KeptSize{1000, 700});
   expected.maximized = true;
   expected.zoom = 125;
   EXPECT_EQ(store.state(), expected);

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "fake_kept_file.hpp"
+#include "kept_states.hpp"
 
 namespace vornik {
 namespace {
 
 const KeptSize kMonitor{1920, 1080};
-
-KeptState kept(std::optional<KeptSize> size, bool maximized = false, bool fullscreen = false) {
-  KeptState state;
-  state.window_size = size;
-  state.maximized = maximized;
-  state.fullscreen = fullscreen;
-  return state;
-}
 
 WindowOpening settings(std::optional<KeptSize> minimum, bool maximized = false,
                        bool fullscreen = false) {
