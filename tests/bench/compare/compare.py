@@ -466,11 +466,12 @@ def hand_inside(options, argv):
     return keep
 
 
-def bench_main(script, parse, inside, what, outputs=(), before=None):
+def bench_main(script, parse, inside, what, outputs=(), before=None, around=None):
     """A benchmark's main(): outside the namespaces, as root, `before(options)` (installing,
     building), then the script again inside them with the build trees and service host handed
     in; inside, `inside(options, keep)`. `outputs` are (flag, "folder" or "file") of options that
-    name where the run writes: made absolute, handed in and kept across the namespaces."""
+    name where the run writes: made absolute, handed in and kept across the namespaces.
+    `around(options)`, a context manager, holds the run inside from outside."""
     keep, argv = namespace.split_inside_flag(sys.argv[1:])
     options = parse(argv)
     if keep is not None:
@@ -493,7 +494,8 @@ def bench_main(script, parse, inside, what, outputs=(), before=None):
         else:
             keep.append(os.path.dirname(path))
         argv += [flag, path]
-    return namespace.run_inside(os.path.abspath(script), argv, keep)
+    with around(options) if around is not None else contextlib.nullcontext():
+        return namespace.run_inside(os.path.abspath(script), argv, keep)
 
 
 def install_and_build(options):

@@ -41,14 +41,11 @@ GROUPS = (
 LINE = re.compile(r"\s*(.+?)\s+(\d+)/(\d+)\s+([\d.]+):\s+(\S+):\s*(.*)")
 
 
-def available():
-    return shutil.which("perf") is not None
-
-
 @contextlib.contextmanager
-def recording(folder):
-    """perf records the whole machine while the block runs."""
-    os.makedirs(folder, exist_ok=True)
+def watching(folder):
+    """perf records the whole machine while the block runs; the report follows it."""
+    if shutil.which("perf") is None:
+        raise SystemExit("--sched needs perf (Debian's linux-perf).")
     data = os.path.join(folder, "perf.data")
     perf = subprocess.Popen(
         ["perf", "record", "-a", "-q", "-k", "CLOCK_MONOTONIC", "-F", str(RATE),
@@ -59,6 +56,7 @@ def recording(folder):
     finally:
         perf.send_signal(signal.SIGINT)
         perf.wait()
+    report(folder)
 
 
 def note_start(folder, key, label, program, request):

@@ -231,21 +231,15 @@ def interesting(key):
     return True
 
 
-def main():
-    keep, argv = namespace.split_inside_flag(sys.argv[1:])
-    options = parse(argv)
-    outputs = (("--strace", "folder"), ("--sched", "folder"))
-    if keep is not None or not options.sched or os.geteuid() != 0:
-        return compare.bench_main(__file__, parse, inside, "The timeline", outputs=outputs)
-    if not sched_timeline.available():
-        print("--sched needs perf (Debian's linux-perf).", file=sys.stderr)
-        return 1
+def watched(options):
     # perf watches from outside the namespaces, where it sees every process.
-    folder = os.path.abspath(options.sched)
-    with sched_timeline.recording(folder):
-        status = compare.bench_main(__file__, parse, inside, "The timeline", outputs=outputs)
-    sched_timeline.report(folder)
-    return status
+    return sched_timeline.watching(options.sched) if options.sched else contextlib.nullcontext()
+
+
+def main():
+    return compare.bench_main(__file__, parse, inside, "The timeline",
+                              outputs=(("--strace", "folder"), ("--sched", "folder")),
+                              around=watched)
 
 
 if __name__ == "__main__":
