@@ -123,7 +123,7 @@ def one_start(recorded, program, request):
             if name == "bwrap":
                 launches += 1
                 name = LAUNCHES[min(launches, len(LAUNCHES)) - 1]
-            if name in HELPERS or name.startswith("bwrap"):
+            if name in HELPERS or name in LAUNCHES:
                 execs.setdefault(name, at - began)
             if name == "WebKitWebProcess" and web is None:
                 web = (pid, at)
