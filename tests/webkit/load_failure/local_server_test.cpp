@@ -116,6 +116,7 @@ class LocalServerFailure : public ::testing::Test {
     window = gtk_window_new();
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
     gtk_window_present(GTK_WINDOW(window));
+    record_loads();
     recovery = std::make_unique<platform::gtk::LoadRecovery>(view, "");
     // As the program's window asks it first about every navigation.
     g_signal_connect(
@@ -145,11 +146,56 @@ class LocalServerFailure : public ::testing::Test {
     gtk_window_destroy(GTK_WINDOW(window));
   }
 
-  bool showing_notice() {
+  // What the engine reported, in order, for a failure's message: ahead of the recovery, which
+  // stops the certificate signal once it has handled it.
+  void record_loads() {
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    static const char* const kEvents[] = {"started", "redirected", "committed", "finished"};
     const char* uri = webkit_web_view_get_uri(view);
-    return uri != nullptr && std::string(uri).rfind("vornik-notice://notice/?", 0) == 0 &&
-           !webkit_web_view_is_loading(view) &&
-           evaluate_json(view, "return document.readyState;", 2s) == "\"complete\"";
+    static_cast<LocalServerFailure*>(self)->loads +=
+        std::string(kEvents[event]) + " " + (uri != nullptr ? uri : "") + "\n";
+  }
+
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
+                                 gpointer self) {
+    static_cast<LocalServerFailure*>(self)->loads +=
+        std::string("failed ") + (uri != nullptr ? uri : "") + ": " +
+        g_quark_to_string(error->domain) + " " + std::to_string(error->code) + " " +
+        error->message + "\n";
+    return FALSE;
+  }
+
+  static gboolean on_tls_errors(WebKitWebView*, const char* uri, GTlsCertificate*,
+                                GTlsCertificateFlags errors, gpointer self) {
+    static_cast<LocalServerFailure*>(self)->loads += std::string("certificate refused ") +
+                                                     (uri != nullptr ? uri : "") + ": flags " +
+                                                     std::to_string(errors) + "\n";
+    return FALSE;
+  }
+
+  // The view's state now, after the loads so far, for a failure's message.
+  std::string state() {
+    const char* uri = webkit_web_view_get_uri(view);
+    return loads + "now at " + (uri != nullptr ? uri : "(none)") +
+           (webkit_web_view_is_loading(view) ? ", loading" : ", not loading") + ", document " +
+           evaluate_json(view, "return document.readyState;", 2s).value_or("not answering");
+  }
+
+  // The notice page, loaded, and for the cause given if any.
+  bool showing_notice(const std::string& cause = "") {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri == nullptr || std::string(uri).rfind("vornik-notice://notice/?", 0) != 0 ||
+        webkit_web_view_is_loading(view)) {
+      return false;
+    }
+    auto shown = evaluate_json(
+        view, "return document.readyState === 'complete' && document.body.dataset.cause;", 2s);
+    return shown && *shown != "false" && (cause.empty() || *shown == json_quoted(cause));
   }
 
   std::optional<std::string> notice() {
@@ -162,6 +208,7 @@ class LocalServerFailure : public ::testing::Test {
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
   std::unique_ptr<platform::gtk::LoadRecovery> recovery;
+  std::string loads;
 };
 
 TEST_F(LocalServerFailure, ClosedPortThenTheServiceComesUpAndLoadsByItself) {
@@ -169,7 +216,7 @@ TEST_F(LocalServerFailure, ClosedPortThenTheServiceComesUpAndLoadsByItself) {
   guint16 port = LocalServer(LocalServer::Kind::Http).port();
   std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
   webkit_web_view_load_uri(view, url.c_str());
-  ASSERT_TRUE(run_until([&] { return showing_notice(); }));
+  ASSERT_TRUE(run_until([&] { return showing_notice(); })) << state();
   EXPECT_EQ(notice(), "[\"no-answer\"," + json_quoted(notice_texts::kNoAnswer) + "," +
                           json_quoted(std::string(notice_texts::kTryingAgainBefore) + "2" +
                                       std::string(notice_texts::kTryingAgainAfter)) +
@@ -196,7 +243,9 @@ TEST_F(LocalServerFailure, UntrustedCertificateIsNotSecureAndNeverRetriedByItsel
   LocalServer server(LocalServer::Kind::UntrustedTls);
   ASSERT_TRUE(server.error().empty()) << server.error();
   webkit_web_view_load_uri(view, server.url().c_str());
-  ASSERT_TRUE(run_until([&] { return showing_notice(); }));
+  // Now and then the engine reports the refusal as a connection that gave up instead; that
+  // notice tries again by itself, and the attempt meets the certificate.
+  ASSERT_TRUE(run_until([&] { return showing_notice("not-secure"); })) << state();
   EXPECT_EQ(notice(), "[\"not-secure\"," + json_quoted(notice_texts::kNotSecure) + ",\"\"]");
   EXPECT_EQ(evaluate_json(view, "return document.getElementById('detail').textContent;"),
             "\"Unacceptable TLS certificate: issuer not trusted\"");
@@ -206,9 +255,8 @@ TEST_F(LocalServerFailure, UntrustedCertificateIsNotSecureAndNeverRetriedByItsel
   EXPECT_EQ(server.connections(), tried) << "tried again by itself";
   // No way past the certificate: trying again ends on the same notice.
   ASSERT_TRUE(evaluate_json(view, "document.getElementById('retry').click(); return 1;"));
-  ASSERT_TRUE(run_until([&] { return server.connections() > tried; }, 3s));
-  ASSERT_TRUE(run_until([&] { return showing_notice(); }));
-  EXPECT_EQ(evaluate_json(view, "return document.body.dataset.cause;"), "\"not-secure\"");
+  ASSERT_TRUE(run_until([&] { return server.connections() > tried; }, 3s)) << state();
+  ASSERT_TRUE(run_until([&] { return showing_notice("not-secure"); })) << state();
 }
 
 }  // namespace
