@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Report{"Handshake", g_tls_error_quark, G_TLS_ERROR_HANDSHAKE, LoadError::TlsHandshake},
         Report{"EngineCannotShow", webkit_network_error_quark, WEBKIT_NETWORK_ERROR_FAILED,
                LoadError::Other}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LoadErrors, NoErrorAtAllIsLeftAsOther) {
   EXPECT_EQ(load_error_of(nullptr), LoadError::Other);
