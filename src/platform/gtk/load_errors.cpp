@@ -23,13 +23,12 @@ LoadError load_error_of(const GError* error) {
   }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return LoadError::ConnectionRefused;
       case G_IO_ERROR_CANCELLED:
         // The engine's own cancellations (a stop, a navigation taking over, the policy) come in
         // its own domain. This one is the network giving up under a load nobody stopped, and
         // the engine would show it bare; it is met on a refused certificate now and then.
-        return LoadError::ConnectionReset;
-      case G_IO_ERROR_CONNECTION_REFUSED:
-        return LoadError::ConnectionRefused;
       case G_IO_ERROR_CONNECTION_CLOSED:
       case G_IO_ERROR_NOT_CONNECTED:
         return LoadError::ConnectionReset;
