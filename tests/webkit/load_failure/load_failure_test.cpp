@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "notice_shown.hpp"
 #include "page/notice_texts.hpp"
 #include "support/program_window.hpp"
 #include "support/webkit_helpers.hpp"
@@ -46,12 +47,7 @@ class LoadFailure : public ::testing::Test {
     g_signal_remove_emission_hook(g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW), hook_);
   }
 
-  bool showing_notice() {
-    const char* uri = webkit_web_view_get_uri(program.view());
-    return uri != nullptr && std::string(uri).rfind("vornik-notice://notice/?", 0) == 0 &&
-           !webkit_web_view_is_loading(program.view()) &&
-           evaluate_json(program.view(), "return document.readyState;", 2s) == "\"complete\"";
-  }
+  bool showing_notice() { return testing::showing_notice(program.view()); }
 
   bool wait_for_notice(std::chrono::milliseconds timeout = 20s) {
     return run_until([&] { return showing_notice(); }, timeout);

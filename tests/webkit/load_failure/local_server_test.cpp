@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "notice_shown.hpp"
 #include "page/notice_texts.hpp"
 #include "platform/gtk/load_recovery.hpp"
 #include "platform/gtk/notice_scheme.hpp"
@@ -186,16 +187,8 @@ class LocalServerFailure : public ::testing::Test {
            evaluate_json(view, "return document.readyState;", 2s).value_or("not answering");
   }
 
-  // The notice page, loaded, and for the cause given if any.
   bool showing_notice(const std::string& cause = "") {
-    const char* uri = webkit_web_view_get_uri(view);
-    if (uri == nullptr || std::string(uri).rfind("vornik-notice://notice/?", 0) != 0 ||
-        webkit_web_view_is_loading(view)) {
-      return false;
-    }
-    auto shown = evaluate_json(
-        view, "return document.readyState === 'complete' && document.body.dataset.cause;", 2s);
-    return shown && *shown != "false" && (cause.empty() || *shown == json_quoted(cause));
+    return testing::showing_notice(view, cause);
   }
 
   std::optional<std::string> notice() {
